@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace quenfold::test {
+
+/// A new, empty folder that goes away with this object.
+class TemporaryFolder {
+ public:
+  TemporaryFolder();
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+  ~TemporaryFolder();
+
+  [[nodiscard]] std::string path() const { return path_; }
+
+  /// The path of `name` inside the folder.
+  [[nodiscard]] std::string operator/(std::string_view name) const { return path_ / name; }
+
+  /// Writes a file, with the folders that lead to it, and returns its path.
+  std::string write(std::string_view name, std::string_view contents) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace quenfold::test
