@@ -44,21 +44,4 @@ struct _ParsingOptions {
   SkippedRows skipRows = 0;  ///< How many lines to pass over at the start of the file.
 };
 
-/// @name The keys under which the core takes the options
-/// @{
-inline constexpr char errorOnBadLines[] = "error_bad_lines";
-inline constexpr char csvHeader[] = "header";
-inline constexpr char csvDelimiter[] = "delimiter";
-inline constexpr char csvComment[] = "comment_char";
-inline constexpr char csvEscape[] = "escape_char";
-inline constexpr char csvDoubleQuote[] = "double_quote";
-inline constexpr char csvQuote[] = "quote_char";
-inline constexpr char csvSkipInitialSpaces[] = "skip_initial_space";
-inline constexpr char csvMissingValues[] = "na_values";
-inline constexpr char csvLineTerminator[] = "line_terminator";
-inline constexpr char csvSelectColumns[] = "output_columns";
-inline constexpr char csvMaxRows[] = "row_limit";
-inline constexpr char csvSkipRows[] = "skip_rows";
-/// @}
-
 }  // namespace quenfold
