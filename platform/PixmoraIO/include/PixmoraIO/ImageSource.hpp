@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <Kembrik/URL.hpp>
+#include <Pixmora/Image.hpp>
+
+namespace quenfold {
+
+/// What an image file says about its picture, which is taken to be turned upright by its EXIF orientation.
+struct PXImageProperties {
+  std::int64_t pixelWidth;   ///< The columns of the whole picture.
+  std::int64_t pixelHeight;  ///< Its rows.
+};
+
+/// The contents of a JPEG or PNG file, in any of their usual forms. The format is told by the contents, not the name.
+/// Failures throw a `KBError` that names the file. Any number of threads can use a source at once.
+class PXImageSource {
+ public:
+  /// Reads the file, without decoding it. Throws if it cannot be read or is of neither format.
+  explicit PXImageSource(const URL& url);
+
+  /// The picture's size. Throws if the header is damaged, or claims more pixels than the file could hold or than are
+  /// reasonable: 2^27 for a JPEG file and 2^26 for a PNG file.
+  [[nodiscard]] PXImageProperties properties() const;
+
+  /// The whole picture, upright. Colour profiles are not applied. Throws if the file is damaged.
+  [[nodiscard]] PXImage image() const;
+
+  /// The same picture, for a caller that will scale it down: a large JPEG file is decoded at a half, a quarter or an
+  /// eighth of its size, as far as that leaves both sides at least `leastSide` long.
+  [[nodiscard]] PXImage reducedImage(std::size_t leastSide) const;
+
+ private:
+  std::string path_;
+  std::string contents_;
+};
+
+/// A source for the file at `url`, or nothing if it is not a readable JPEG or PNG file.
+[[nodiscard]] std::optional<PXImageSource> PXImageSourceCreateWithURL(const URL& url);
+
+/// The properties of the picture numbered `index`, or nothing if they cannot be read. The only picture is number 0.
+[[nodiscard]] std::optional<PXImageProperties> PXImageSourceCopyPropertiesAtIndex(const PXImageSource& source,
+                                                                                  std::size_t index);
+
+}  // namespace quenfold

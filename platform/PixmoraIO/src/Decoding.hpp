@@ -1,0 +1,73 @@
+#pragma once
+
+#include <csetjmp>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <Kembrik/Error.hpp>
+
+#include "Orientation.hpp"
+
+/// What the decoders have in common. They refuse a file with a `KBError` whose text is the bare reason.
+namespace quenfold::pixmora {
+
+/// What a file says about its picture, before the pixels.
+struct Header {
+  std::size_t width;
+  std::size_t height;
+  Orientation orientation;
+};
+
+/// Four bytes a pixel: red, green, blue and opacity.
+struct Pixels {
+  static constexpr std::size_t channels = 4;
+
+  std::size_t width;
+  std::size_t height;
+  std::vector<std::uint8_t> bytes;
+};
+
+/// One file format.
+struct Decoder {
+  std::string_view signature;
+  Header (*readHeader)(std::string_view file);
+  /// The pixels as they are stored, or, where the format makes that cheap, up to `reduction` times fewer each way.
+  Pixels (*decode)(std::string_view file, std::size_t reduction);
+};
+
+extern const Decoder jpegDecoder;
+extern const Decoder pngDecoder;
+
+/// Refuses a picture of more than `mostPixels`, or of more than its file could possibly hold.
+inline void requireCredible(const Header& header, std::size_t mostPixels, std::size_t mostPixelsInFile) {
+  const std::size_t pixels = header.width * header.height;
+  if (pixels > mostPixels || pixels > mostPixelsInFile) {
+    throw KBError("it claims to be " + std::to_string(header.width) + " by " + std::to_string(header.height) +
+                  " pixels, which is too large");
+  }
+}
+
+/// Carries an error out of a C library, which can only leave by a long jump.
+class Escape {
+ public:
+  /// Makes `calls` to the library, and throws if they `fail`. They must not create anything that has a destructor.
+  void attempt(auto calls) {
+    if (setjmp(target_) != 0) throw KBError(reason_);
+    calls();
+  }
+
+  /// Leaves the running `attempt`.
+  [[noreturn]] void fail(const char* reason) {
+    reason_ = reason;
+    std::longjmp(target_, 1);
+  }
+
+ private:
+  std::jmp_buf target_;
+  std::string reason_;
+};
+
+}  // namespace quenfold::pixmora

@@ -1,0 +1,92 @@
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include <Kembrik/Error.hpp>
+#include <Kembrik/Files.hpp>
+#include <PixmoraIO/ImageSource.hpp>
+
+#include "Decoding.hpp"
+
+namespace quenfold {
+namespace {
+
+using pixmora::Decoder;
+using pixmora::Header;
+
+constexpr std::uint64_t longestSignature = 8;
+constexpr std::uint64_t largestFile = std::uint64_t{1} << 29;
+
+const Decoder& decoderFor(std::string_view contents) {
+  for (const Decoder* decoder : {&pixmora::jpegDecoder, &pixmora::pngDecoder}) {
+    if (contents.starts_with(decoder->signature)) return *decoder;
+  }
+  throw KBError("it is neither a JPEG nor a PNG file");
+}
+
+/// The result of `work`, whose bare reason for failing is made a sentence about the file.
+auto naming(const std::string& path, auto work) {
+  try {
+    return work();
+  } catch (const KBError& refusal) {
+    throw KBError("The image '" + path + "' cannot be decoded: " + refusal.what() + ".");
+  }
+}
+
+std::string firstBytes(const kembrik::InputFile& file, std::uint64_t count) {
+  std::string bytes(std::min(count, file.size()), '\0');
+  file.read(0, bytes.data(), bytes.size());
+  return bytes;
+}
+
+}  // namespace
+
+PXImageSource::PXImageSource(const URL& url) : path_(url.path()) {
+  if (!url.isFileURL()) throw KBError("The image '" + url.absoluteString() + "' is not a file.");
+  const kembrik::InputFile file(path_);
+  const std::string signature = firstBytes(file, longestSignature);
+  naming(path_, [&] {
+    decoderFor(signature);
+    if (file.size() > largestFile) throw KBError("the file is too large");
+  });
+  contents_ = firstBytes(file, largestFile);
+}
+
+PXImageProperties PXImageSource::properties() const {
+  Header header = naming(path_, [&] { return decoderFor(contents_).readHeader(contents_); });
+  if (header.orientation.transposed) std::swap(header.width, header.height);
+  return {static_cast<std::int64_t>(header.width), static_cast<std::int64_t>(header.height)};
+}
+
+PXImage PXImageSource::image() const { return reducedImage(std::numeric_limits<std::size_t>::max()); }
+
+PXImage PXImageSource::reducedImage(std::size_t leastSide) const {
+  return naming(path_, [&] {
+    const Decoder& decoder = decoderFor(contents_);
+    const Header header = decoder.readHeader(contents_);
+    const std::size_t reduction = std::min(header.width, header.height) / std::max<std::size_t>(leastSide, 1);
+    auto [width, height, bytes] = decoder.decode(contents_, std::max<std::size_t>(reduction, 1));
+    header.orientation.apply(bytes, width, height);
+    if (header.orientation.transposed) std::swap(width, height);
+    return PXImage(static_cast<std::int64_t>(width), static_cast<std::int64_t>(height), std::move(bytes));
+  });
+}
+
+std::optional<PXImageSource> PXImageSourceCreateWithURL(const URL& url) {
+  try {
+    return PXImageSource(url);
+  } catch (const KBError&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<PXImageProperties> PXImageSourceCopyPropertiesAtIndex(const PXImageSource& source, std::size_t index) {
+  if (index != 0) return std::nullopt;
+  try {
+    return source.properties();
+  } catch (const KBError&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace quenfold

@@ -1,0 +1,117 @@
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdio>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include "Decoding.hpp"
+
+namespace quenfold::pixmora {
+namespace {
+
+constexpr std::size_t mostPixels = std::size_t{1} << 27;
+constexpr std::size_t mostPixelsInByte = 1024;  // twice the best case, which is one bit for a block of 64
+constexpr long mostWorkingBytes = 256L << 20;   // a progressive file is held whole while it is decoded
+constexpr int mostScans = 100;
+constexpr std::size_t greatestReduction = 8;
+constexpr int exifMarker = JPEG_APP0 + 1;
+constexpr std::string_view exifPrefix("Exif\0\0", 6);
+
+/// The warnings after which libjpeg goes on by making pixels up.
+constexpr std::array losses{JWRN_JPEG_EOF, JWRN_HIT_MARKER, JWRN_HUFF_BAD_CODE, JWRN_MUST_RESYNC};
+
+[[noreturn]] void onError(j_common_ptr state) {
+  std::array<char, JMSG_LENGTH_MAX> reason;
+  state->err->format_message(state, reason.data());
+  static_cast<Escape*>(state->client_data)->fail(reason.data());
+}
+
+void onMessage(j_common_ptr state, int level) {
+  if (level < 0 && std::ranges::find(losses, state->err->msg_code) != losses.end()) onError(state);
+}
+
+void onProgress(j_common_ptr state) {
+  if (reinterpret_cast<j_decompress_ptr>(state)->input_scan_number > mostScans) {
+    static_cast<Escape*>(state->client_data)->fail("it has too many scans");
+  }
+}
+
+/// Replaces cyan, magenta, yellow and black by opaque red, green and blue.
+void convertInks(std::vector<std::uint8_t>& bytes, bool storedInverted) {
+  const std::uint8_t inversion = storedInverted ? 0 : 255;
+  for (std::size_t pixel = 0; pixel < bytes.size(); pixel += Pixels::channels) {
+    std::uint8_t* inks = &bytes[pixel];
+    const int light = inks[3] ^ inversion;
+    for (int ink = 0; ink < 3; ++ink) inks[ink] = static_cast<std::uint8_t>((inks[ink] ^ inversion) * light / 255);
+    inks[3] = 255;
+  }
+}
+
+class JpegReader {
+ public:
+  explicit JpegReader(std::string_view file) {
+    state_.err = jpeg_std_error(&errors_);
+    state_.client_data = &escape_;
+    errors_.error_exit = onError;
+    errors_.emit_message = onMessage;
+    escape_.attempt([&] {
+      jpeg_create_decompress(&state_);
+      state_.mem->max_memory_to_use = mostWorkingBytes;
+      state_.progress = &progress_;
+      jpeg_mem_src(&state_, reinterpret_cast<const unsigned char*>(file.data()), file.size());
+      jpeg_save_markers(&state_, exifMarker, 0xffff);
+      jpeg_read_header(&state_, TRUE);
+    });
+    requireCredible(header(), mostPixels, file.size() * mostPixelsInByte);
+  }
+
+  Header header() const { return {state_.image_width, state_.image_height, orientation()}; }
+
+  Pixels decode(std::size_t reduction) {
+    const bool inks = state_.jpeg_color_space == JCS_CMYK || state_.jpeg_color_space == JCS_YCCK;
+    state_.out_color_space = inks ? JCS_CMYK : JCS_EXT_RGBA;
+    state_.scale_denom = static_cast<unsigned>(std::bit_floor(std::min(reduction, greatestReduction)));
+    escape_.attempt([&] { jpeg_start_decompress(&state_); });
+
+    const std::size_t rowSize = state_.output_width * Pixels::channels;
+    Pixels pixels{state_.output_width, state_.output_height, std::vector<std::uint8_t>(rowSize * state_.output_height)};
+    escape_.attempt([&] {
+      while (state_.output_scanline < state_.output_height) {
+        JSAMPROW row = &pixels.bytes[state_.output_scanline * rowSize];
+        jpeg_read_scanlines(&state_, &row, 1);
+      }
+    });
+    if (inks) convertInks(pixels.bytes, state_.saw_Adobe_marker);
+    return pixels;
+  }
+
+ private:
+  Orientation orientation() const {
+    for (jpeg_saved_marker_ptr marker = state_.marker_list; marker != nullptr; marker = marker->next) {
+      const std::string_view data(reinterpret_cast<const char*>(marker->data), marker->data_length);
+      if (data.starts_with(exifPrefix)) return Orientation::fromExif(data.substr(exifPrefix.size()));
+    }
+    return {};
+  }
+
+  /// Frees the state even if the reader's constructor throws.
+  struct State : jpeg_decompress_struct {
+    ~State() { jpeg_destroy_decompress(this); }
+  };
+
+  Escape escape_;
+  jpeg_error_mgr errors_{};
+  jpeg_progress_mgr progress_{.progress_monitor = onProgress};
+  State state_{};
+};
+
+}  // namespace
+
+constinit const Decoder jpegDecoder{
+    .signature = "\xff\xd8\xff",
+    .readHeader = [](std::string_view file) { return JpegReader(file).header(); },
+    .decode = [](std::string_view file, std::size_t reduction) { return JpegReader(file).decode(reduction); }};
+
+}  // namespace quenfold::pixmora
