@@ -168,14 +168,6 @@ Slots presentSlots(const Column& column) {
   }
 }
 
-Grouping intersected(const Grouping& first, const Grouping& second) {
-  const std::size_t rowCount = first.groupOfRow.size();
-  const std::uint64_t range = first.groupCount() * second.groupCount();
-  const auto key = [major = first.groupOfRow.data(), minor = second.groupOfRow.data(),
-                    width = second.groupCount()](std::size_t row) { return major[row] * width + minor[row]; };
-  return numbered(fitsSlots(range, rowCount) ? Slots{generated<Row>(rowCount, key), range} : keyedSlots(rowCount, key));
-}
-
 }  // namespace
 
 Grouping groupingOf(const Column& column) {
@@ -186,6 +178,14 @@ Grouping groupingOf(const Column& column) {
     if (column.isMissing(row)) slots.ofRow[row] = slotOfMissing;
   });
   return numbered(std::move(slots));
+}
+
+Grouping intersected(const Grouping& first, const Grouping& second) {
+  const std::size_t rowCount = first.groupOfRow.size();
+  const std::uint64_t range = first.groupCount() * second.groupCount();
+  const auto key = [major = first.groupOfRow.data(), minor = second.groupOfRow.data(),
+                    width = second.groupCount()](std::size_t row) { return major[row] * width + minor[row]; };
+  return numbered(fitsSlots(range, rowCount) ? Slots{generated<Row>(rowCount, key), range} : keyedSlots(rowCount, key));
 }
 
 Grouping groupingOf(std::span<const Column> columns, std::size_t rowCount) {

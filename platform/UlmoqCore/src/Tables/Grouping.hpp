@@ -23,6 +23,9 @@ struct Grouping {
 /// Groups the rows that agree in all `columns`, each of which has `rowCount` cells. Without columns, all rows agree.
 [[nodiscard]] Grouping groupingOf(std::span<const Column> columns, std::size_t rowCount);
 
+/// Groups the rows that share a group in both groupings.
+[[nodiscard]] Grouping intersected(const Grouping& first, const Grouping& second);
+
 /// The rows of each group, in rising order.
 struct Members {
   RawVector<std::uint64_t> offsets;

@@ -36,6 +36,8 @@ class Table {
   [[nodiscard]] std::size_t positionOf(std::string_view name) const;
   /// `name` if no column has it; otherwise `name` with the first free suffix of ".1", ".2" and so on.
   [[nodiscard]] std::string unusedName(std::string_view name) const;
+  /// Throws `Error` if a column has that name.
+  void requireUnused(std::string_view name) const;
   /// The cells of one row. Throws `Error` if it is out of range.
   [[nodiscard]] List row(std::size_t index) const;
 
@@ -58,7 +60,6 @@ class Table {
   [[nodiscard]] Table appending(const Table& other) const;
 
  private:
-  void requireUnused(std::string_view name) const;
   void requireLength(std::string_view name, const Column& column) const;
 
   std::vector<std::string> names_;
