@@ -110,6 +110,10 @@ void Parameters::set(std::string key, Variant variant) {
     entries_.emplace_back(std::move(key), std::move(variant));
 }
 
+void Parameters::setAll(std::string_view prefix, const Parameters& others) {
+  for (const auto& [key, variant] : others) set(std::string(prefix) + key, variant);
+}
+
 const Variant& Parameters::at(std::string_view key) const {
   if (const Variant* variant = lookUp(key)) return *variant;
   throw Error("{} is required, but was not given.", subjectOf(key));

@@ -84,6 +84,8 @@ class Parameters {
 
   /// Adds an entry, or replaces the one under `key`.
   void set(std::string key, Variant variant);
+  /// Sets each entry of `others`, with `prefix` before its key.
+  void setAll(std::string_view prefix, const Parameters& others);
 
   [[nodiscard]] bool contains(std::string_view key) const { return lookUp(key); }
   /// The entry under `key`. Throws `Error` if there is none.

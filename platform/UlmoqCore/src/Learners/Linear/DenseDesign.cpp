@@ -1,0 +1,107 @@
+#include <algorithm>
+#include <cmath>
+
+#include <oneapi/dnnl/dnnl.h>
+
+#include <Kembrik/Parallel.hpp>
+
+#include "Learners/Linear/Design.hpp"
+#include "Values/Error.hpp"
+
+namespace quenfold::ulmoq {
+namespace {
+
+/// This many rows are still in the cache when their derivatives come back.
+constexpr std::size_t rowsInBlock = 128;
+constexpr std::size_t featuresInBlock = 64;
+/// A feature that varies by less than this share of its mean varies by rounding only.
+constexpr double leastRelativeDeviation = 1e-5;
+
+/// `product` (rows × columns) = `left` × `right` (depth × columns) + `kept` × `product`, all packed row by row. With
+/// the layout 'T', `left` is stored transposed.
+void multiply(char layout, std::size_t rows, std::size_t columns, std::size_t depth, const float* left,
+              const float* right, float kept, float* product) {
+  const auto m = static_cast<dnnl_dim_t>(rows);
+  const auto n = static_cast<dnnl_dim_t>(columns);
+  const auto k = static_cast<dnnl_dim_t>(depth);
+  if (dnnl_sgemm(layout, 'N', m, n, k, 1, left, layout == 'T' ? m : k, right, n, kept, product, n) != dnnl_success)
+    throw Error("A product of {} by {} by {} numbers could not be computed.", rows, depth, columns);
+}
+
+}  // namespace
+
+DenseDesign::DenseDesign(DenseRows rows, Scaling scaling)
+    : rows_(rows), means_(rows.width), scales_(rows.width), squareSums_(rows.width) {
+  kembrik::parallelBlocks(rows.width, featuresInBlock,
+                          [&](std::size_t begin, std::size_t end) { measure(begin, end, scaling); });
+}
+
+void DenseDesign::measure(std::size_t firstFeature, std::size_t endFeature, Scaling scaling) {
+  const auto count = static_cast<double>(rowCount());
+  for (std::size_t row = 0; row < rowCount(); ++row) {
+    const auto values = rows_.row(row);
+    for (std::size_t feature = firstFeature; feature < endFeature; ++feature) {
+      means_[feature] += values[feature];
+      squareSums_[feature] += double{values[feature]} * values[feature];
+    }
+  }
+  for (std::size_t feature = firstFeature; feature < endFeature; ++feature) {
+    const double mean = means_[feature] /= count;
+    if (!std::isfinite(mean)) throw Error("Feature {} of the training examples is not always finite.", feature);
+    const double deviation = std::sqrt(std::max(squareSums_[feature] / count - mean * mean, 0.0));
+    if (deviation > leastRelativeDeviation * std::abs(mean))
+      scales_[feature] = scaling == Scaling::eachFeature ? 1 / deviation : 1;
+    squareSums_[feature] = count * std::pow(deviation * scales_[feature], 2);
+  }
+}
+
+inferra::LinearModel DenseDesign::modelOf(std::span<const double> parameters) const {
+  const std::size_t outputs = outputCount(parameters);
+  std::vector<double> weights(width() * outputs);
+  std::vector<double> biases(parameters.last(outputs).begin(), parameters.end());
+  for (std::size_t feature = 0, index = 0; feature < width(); ++feature) {
+    for (std::size_t output = 0; output < outputs; ++output, ++index) {
+      weights[index] = parameters[index] * scales_[feature];
+      biases[output] -= weights[index] * means_[feature];
+    }
+  }
+  return {std::move(weights), std::move(biases)};
+}
+
+double DenseDesign::sweep(std::span<const double> parameters, Response respond, std::span<double> gradient) const {
+  const inferra::LinearModel model = modelOf(parameters);
+  const std::vector<float> weights(model.weights().begin(), model.weights().end());
+  const std::size_t outputs = model.outputCount();
+
+  const double total = sumOverStripes(gradient, [&](std::size_t begin, std::size_t end, std::span<double> part) {
+    const kembrik::ThreadLimit serial(1);  // a product that is split among threads rounds differently
+    std::vector<float> block(rowsInBlock * outputs);
+    std::vector<float> weightGradient(weights.size());
+    std::vector<double> scores(outputs);
+    const auto biasGradient = part.last(outputs);
+    double sum = 0;
+    for (std::size_t first = begin; first < end; first += rowsInBlock) {
+      const std::size_t count = std::min(rowsInBlock, end - first);
+      multiply('N', count, outputs, width(), rows_.row(first).data(), weights.data(), 0, block.data());
+      for (std::size_t row = 0; row < count; ++row) {
+        float* cells = &block[row * outputs];
+        for (std::size_t output = 0; output < outputs; ++output)
+          scores[output] = cells[output] + model.biases()[output];
+        sum += respond(first + row, scores);
+        for (std::size_t output = 0; output < outputs; ++output)
+          biasGradient[output] += cells[output] = static_cast<float>(scores[output]);
+      }
+      multiply('T', width(), outputs, count, rows_.row(first).data(), block.data(), 1, weightGradient.data());
+    }
+    std::ranges::copy(weightGradient, part.begin());
+    return sum;
+  });
+
+  const auto biasGradient = gradient.last(outputs);
+  for (std::size_t feature = 0, index = 0; feature < width(); ++feature)
+    for (std::size_t output = 0; output < outputs; ++output, ++index)
+      gradient[index] = (gradient[index] - means_[feature] * biasGradient[output]) * scales_[feature];
+  return total;
+}
+
+}  // namespace quenfold::ulmoq

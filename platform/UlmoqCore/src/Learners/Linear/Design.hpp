@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <vector>
+
+#include <Inferra/LinearModel.hpp>
+#include <Inferra/SparseRows.hpp>
+#include <Kembrik/FunctionRef.hpp>
+
+#include "Learners/DenseRows.hpp"
+
+namespace quenfold::ulmoq {
+
+/// The examples of a linear fit, as the solver sees them: something to multiply by.
+///
+/// Parameters are laid out like the weights of `inferra::LinearModel`, with the biases as one more feature at the end.
+class Design {
+ public:
+  /// Replaces one row's scores by the derivatives of something with respect to them, and returns that something.
+  using Response = kembrik::FunctionRef<double(std::size_t row, std::span<double> scores)>;
+
+  virtual ~Design() = default;
+
+  [[nodiscard]] virtual std::size_t rowCount() const = 0;
+  [[nodiscard]] virtual std::size_t width() const = 0;
+  /// How many feature values a sweep reads.
+  [[nodiscard]] virtual std::size_t entryCount() const = 0;
+  /// For each feature, the sum of its squares.
+  [[nodiscard]] virtual std::vector<double> squareSums() const = 0;
+
+  /// Scores every row under `parameters`, lets `respond` answer, and fills `gradient` with the derivatives of the sum
+  /// of the responses, which it returns. Rows are shared among threads; the result does not depend on how many.
+  virtual double sweep(std::span<const double> parameters, Response respond, std::span<double> gradient) const = 0;
+
+  /// The model that gives unprepared examples the scores that `parameters` give here.
+  [[nodiscard]] virtual inferra::LinearModel modelOf(std::span<const double> parameters) const;
+
+ protected:
+  using StripeWork = kembrik::FunctionRef<double(std::size_t begin, std::size_t end, std::span<double> gradient)>;
+
+  [[nodiscard]] std::size_t outputCount(std::span<const double> parameters) const {
+    return parameters.size() / (width() + 1);
+  }
+  /// Runs `work` on stripes of rows, each with a zeroed gradient of its own, and adds up the results in order.
+  double sumOverStripes(std::span<double> gradient, StripeWork work) const;
+};
+
+/// Sparse examples, taken as they are. The rows must outlive the design.
+class SparseDesign final : public Design {
+ public:
+  explicit SparseDesign(const inferra::SparseRows& rows) : rows_(rows) {}
+
+  [[nodiscard]] std::size_t rowCount() const override { return rows_.rowCount(); }
+  [[nodiscard]] std::size_t width() const override { return rows_.width; }
+  [[nodiscard]] std::size_t entryCount() const override { return rows_.values.size(); }
+  [[nodiscard]] std::vector<double> squareSums() const override;
+  double sweep(std::span<const double> parameters, Response respond, std::span<double> gradient) const override;
+
+ private:
+  const inferra::SparseRows& rows_;
+};
+
+/// Dense examples, centred and scaled without a copy. The rows must outlive the design.
+class DenseDesign final : public Design {
+ public:
+  enum class Scaling {
+    eachFeature,  ///< Every feature gets a variance of one.
+    none          ///< The features keep their sizes, so the penalty weighs more on the small ones.
+  };
+
+  /// Throws `Error` if a feature is not finite.
+  explicit DenseDesign(DenseRows rows, Scaling scaling = Scaling::eachFeature);
+
+  [[nodiscard]] std::size_t rowCount() const override { return rows_.rowCount(); }
+  [[nodiscard]] std::size_t width() const override { return rows_.width; }
+  [[nodiscard]] std::size_t entryCount() const override { return rows_.values.size(); }
+  [[nodiscard]] std::vector<double> squareSums() const override { return squareSums_; }
+  double sweep(std::span<const double> parameters, Response respond, std::span<double> gradient) const override;
+  [[nodiscard]] inferra::LinearModel modelOf(std::span<const double> parameters) const override;
+
+ private:
+  void measure(std::size_t firstFeature, std::size_t endFeature, Scaling scaling);
+
+  DenseRows rows_;
+  std::vector<double> means_;
+  std::vector<double> scales_;  // zero for a constant feature
+  std::vector<double> squareSums_;
+};
+
+}  // namespace quenfold::ulmoq

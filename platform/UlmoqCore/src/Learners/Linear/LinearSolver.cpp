@@ -1,0 +1,206 @@
+#include "Learners/Linear/LinearSolver.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <optional>
+#include <utility>
+
+#include <Eigen/Core>
+
+namespace quenfold::ulmoq {
+namespace {
+
+using Vector = Eigen::ArrayXd;
+
+constexpr std::size_t rememberedSteps = 10;
+constexpr std::size_t mostConjugateSteps = 200;
+/// A Newton step is solved for until its residual has shrunk to this share.
+constexpr double newtonResidual = 0.02;
+constexpr int mostHalvings = 30;
+/// A step must bring this share of the decrease that its slope promises.
+constexpr double sufficientDecrease = 1e-4;
+/// A relative decrease below this is rounding.
+constexpr double leastDecrease = 1e-12;
+/// Keeps the curvature positive where the objective is flat, as a share of the typical one.
+constexpr double damping = 1e-9;
+
+std::span<const double> spanOf(const Vector& vector) {
+  return {vector.data(), static_cast<std::size_t>(vector.size())};
+}
+std::span<double> spanOf(Vector& vector) { return {vector.data(), static_cast<std::size_t>(vector.size())}; }
+double dot(const Vector& left, const Vector& right) { return (left * right).sum(); }
+
+struct Point {
+  Vector parameters;
+  double value;
+  Vector gradient;  ///< Of the smooth part: all but the L1 penalty.
+};
+
+class Objective {
+ public:
+  Objective(const Design& design, const Loss& loss, const LinearOptions& options)
+      : design_(design), loss_(loss), rowWeights_(options.rowWeights), outputs_(loss.outputCount()) {
+    std::vector<double> squareSums = design.squareSums();
+    squareSums.push_back(static_cast<double>(design.rowCount()));
+    l1_ = l2_ = diagonal_ = Vector::Zero(static_cast<Eigen::Index>(squareSums.size() * outputs_));
+    for (Eigen::Index index = 0; index < size(); ++index) {
+      const std::size_t feature = static_cast<std::size_t>(index) / outputs_;
+      const double scale = feature == design.width()       ? 0
+                           : options.penaltyScales.empty() ? 1
+                                                           : options.penaltyScales[feature];
+      l1_[index] = options.l1 * scale;
+      l2_[index] = options.l2 * scale * scale;
+      const double curvature = squareSums[feature] * loss.typicalCurvature() + l2_[index];
+      diagonal_[index] = curvature > 0 ? curvature : 1;
+    }
+    if (options.method == LinearOptions::Method::newton) slopes_.resize(design.rowCount() * outputs_);
+  }
+
+  [[nodiscard]] Eigen::Index size() const { return diagonal_.size(); }
+  /// An estimate of the second derivatives, which puts all parameters on one scale.
+  [[nodiscard]] const Vector& diagonal() const { return diagonal_; }
+
+  [[nodiscard]] Point at(Vector parameters) {
+    Vector gradient(size());
+    const auto respond = [&](std::size_t row, std::span<double> scores) {
+      const double loss = loss_.evaluate(row, scores);
+      if (!slopes_.empty()) std::ranges::copy(scores, &slopes_[row * outputs_]);
+      return weigh(row, scores) * loss;
+    };
+    double value = design_.sweep(spanOf(parameters), respond, spanOf(gradient));
+    value += (l1_ * parameters.abs() + l2_ * parameters.square() / 2).sum();
+    gradient += l2_ * parameters;
+    return {std::move(parameters), value, std::move(gradient)};
+  }
+
+  /// The second derivatives at the point that was evaluated last, times `direction`.
+  [[nodiscard]] Vector curved(const Vector& direction) const {
+    Vector product(size());
+    const auto respond = [&](std::size_t row, std::span<double> change) {
+      loss_.curve(row, std::span(slopes_).subspan(row * outputs_, outputs_), change);
+      return weigh(row, change);
+    };
+    design_.sweep(spanOf(direction), respond, spanOf(product));
+    return product + (l2_ + damping * diagonal_) * direction;
+  }
+
+  /// The gradient, with the L1 penalty's kink at zero resolved towards the steepest descent.
+  [[nodiscard]] Vector slopeAt(const Point& point) const {
+    const Vector shrunk = point.gradient - point.gradient.min(l1_).max(-l1_);
+    return (point.parameters == 0).select(shrunk, point.gradient + l1_ * point.parameters.sign());
+  }
+
+  /// One for each parameter that may move, and zero for those that the L1 penalty holds at zero.
+  [[nodiscard]] Vector freedomAt(const Point& point, const Vector& slope) const {
+    return (l1_ == 0 || point.parameters != 0 || slope != 0).cast<double>();
+  }
+
+  /// `target`, except that a parameter under the L1 penalty stops at zero rather than change sides.
+  [[nodiscard]] Vector confined(const Vector& target, const Point& from, const Vector& slope) const {
+    const Vector side = (from.parameters == 0).select(-slope, from.parameters);
+    return (l1_ > 0 && target * side <= 0).select(0, target);
+  }
+
+ private:
+  double weigh(std::size_t row, std::span<double> derivatives) const {
+    if (rowWeights_.empty()) return 1;
+    for (double& derivative : derivatives) derivative *= rowWeights_[row];
+    return rowWeights_[row];
+  }
+
+  const Design& design_;
+  const Loss& loss_;
+  std::span<const float> rowWeights_;
+  std::size_t outputs_;
+  Vector l1_, l2_, diagonal_;
+  std::vector<float> slopes_;
+};
+
+/// Solves for the Newton step by preconditioned conjugate gradients, which never form the matrix.
+Vector newtonStep(const Objective& objective, const Vector& slope, const Vector& freedom) {
+  Vector step = Vector::Zero(objective.size());
+  Vector residual = -slope;
+  Vector direction = residual / objective.diagonal();
+  double error = dot(residual, direction);
+  const double goal = error * newtonResidual * newtonResidual;
+  for (std::size_t count = 0; count < mostConjugateSteps && error > goal; ++count) {
+    const Vector curved = objective.curved(direction) * freedom;
+    const double curvature = dot(direction, curved);
+    if (!(curvature > 0)) return count == 0 ? direction : step;
+    step += error / curvature * direction;
+    residual -= error / curvature * curved;
+    const double previous = std::exchange(error, (residual.square() / objective.diagonal()).sum());
+    direction = residual / objective.diagonal() + error / previous * direction;
+  }
+  return step;
+}
+
+/// The last few steps and what they did to the gradient: the curvature as L-BFGS knows it.
+class History {
+ public:
+  void record(const Point& from, const Point& to) {
+    Entry entry{to.parameters - from.parameters, to.gradient - from.gradient, 0};
+    entry.curvature = dot(entry.step, entry.change);
+    if (!(entry.curvature > 0)) return;
+    if (entries_.size() == rememberedSteps) entries_.pop_front();
+    entries_.push_back(std::move(entry));
+  }
+
+  [[nodiscard]] Vector step(const Vector& slope, const Vector& diagonal) const {
+    Vector step = -slope;
+    std::vector<double> shares(entries_.size());
+    for (std::size_t index = entries_.size(); index-- > 0;) {
+      shares[index] = dot(entries_[index].step, step) / entries_[index].curvature;
+      step -= shares[index] * entries_[index].change;
+    }
+    step /= diagonal;
+    if (!entries_.empty()) step *= entries_.back().curvature / (entries_.back().change.square() / diagonal).sum();
+    for (std::size_t index = 0; const Entry& entry : entries_)
+      step += (shares[index++] - dot(entry.change, step) / entry.curvature) * entry.step;
+    return step;
+  }
+
+ private:
+  struct Entry {
+    Vector step, change;
+    double curvature;
+  };
+
+  std::deque<Entry> entries_;
+};
+
+/// The first point along `step`, at halving distances, that is enough of an improvement.
+std::optional<Point> searchLine(Objective& objective, const Point& from, const Vector& slope, const Vector& step) {
+  for (int halvings = 0; halvings < mostHalvings; ++halvings) {
+    Point trial = objective.at(objective.confined(from.parameters + std::ldexp(1, -halvings) * step, from, slope));
+    const double promised = std::min(dot(slope, trial.parameters - from.parameters), 0.0);
+    if (trial.value <= from.value + sufficientDecrease * promised) return trial;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+inferra::LinearModel fitLinear(const Design& design, const Loss& loss, const LinearOptions& options) {
+  const bool newton = options.method == LinearOptions::Method::newton;
+  Objective objective(design, loss, options);
+  History history;
+  Point point = objective.at(Vector::Zero(objective.size()));
+  for (std::size_t iteration = 1; iteration <= options.maxIterations; ++iteration) {
+    const Vector slope = objective.slopeAt(point);
+    if (slope.abs().maxCoeff() <= options.tolerance) break;
+    const Vector freedom = objective.freedomAt(point, slope);
+    const Vector step = newton ? newtonStep(objective, slope, freedom) : history.step(slope, objective.diagonal());
+    std::optional<Point> next = searchLine(objective, point, slope, options.stepSize * step * freedom);
+    if (!next) break;
+    if (!newton) history.record(point, *next);
+    const double decrease = point.value - next->value;
+    point = std::move(*next);
+    if (options.onIteration) options.onIteration(iteration, point.value / static_cast<double>(design.rowCount()));
+    if (decrease <= leastDecrease * point.value) break;
+  }
+  return design.modelOf(spanOf(point.parameters));
+}
+
+}  // namespace quenfold::ulmoq

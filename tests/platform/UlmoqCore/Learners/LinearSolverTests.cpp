@@ -1,0 +1,89 @@
+#include <algorithm>
+#include <cmath>
+
+#include <Kembrik/Parallel.hpp>
+#include <Kembrik/Random.hpp>
+
+#include "Learners/Linear/LinearSolver.hpp"
+#include "Support/Outcomes.hpp"
+
+namespace quenfold::ulmoq {
+namespace {
+
+using Method = LinearOptions::Method;
+using testing::DoubleNear;
+using testing::ElementsAre;
+using testing::Pointwise;
+
+/// Three overlapping classes, told apart by features of very different sizes. The last feature is constant.
+struct Clouds {
+  static constexpr std::size_t width = 4;
+
+  explicit Clouds(std::size_t count) {
+    kembrik::Random random(1);
+    for (std::uint32_t row = 0; row < count; ++row) {
+      classes.push_back(row % 3);
+      const double features[] = {50 + 10 * (random.normal() + (row % 3 == 1)), 0.1 * (random.normal() + (row % 3 == 2)),
+                                 random.normal(), 7};
+      for (std::size_t index = 0; index < width; ++index) sparse.add(index, static_cast<float>(features[index]));
+      sparse.endRow();
+    }
+  }
+
+  [[nodiscard]] DenseRows dense() const { return {sparse.values, width}; }
+
+  inferra::SparseRows sparse{width};
+  std::vector<std::uint32_t> classes;
+};
+
+TEST(LinearSolver, ReachesTheSameOptimumByEitherMethodOnDenseAndSparseRows) {
+  const Clouds clouds(600);
+  const SoftmaxLoss loss(clouds.classes, 3);
+  const auto reference = fitLinear(SparseDesign(clouds.sparse), loss, {Method::newton, 30, 0, 0, 1e-6});
+  for (const Method method : {Method::lbfgs, Method::newton}) {
+    const auto model = fitLinear(DenseDesign(clouds.dense()), loss, {.method = method, .l2 = 0, .tolerance = 1e-3});
+    double expectedOfFirstClass = 0;
+    for (std::size_t row = 0; row < 600; ++row) {
+      const auto probabilities = model.probabilities(clouds.dense().row(row));
+      ASSERT_THAT(probabilities, Pointwise(DoubleNear(2e-3), reference.probabilities(clouds.dense().row(row))));
+      expectedOfFirstClass += probabilities[0];
+    }
+    EXPECT_NEAR(expectedOfFirstClass, 200, 0.1);  // true of any optimum with free biases
+    EXPECT_GT(model.probabilities(std::vector<float>{80, 0, 0, 7})[1], 0.8);
+  }
+}
+
+TEST(LinearSolver, PenaltiesShrinkWeightsAsTheClosedFormSays) {
+  // Orthogonal features whose squares add up to 4, and y = 10 + 3a + 0.5b: a weight is (4w - l1) / (4 + l2), or zero.
+  const std::vector<float> features{1, 1, 1, -1, -1, 1, -1, -1};
+  const std::vector<double> targets{13.5, 12.5, 7.5, 6.5};
+  for (const Method method : {Method::lbfgs, Method::newton}) {
+    for (const auto [l1, l2, first, second] :
+         {std::array{0., 0., 3., .5}, {0, 4, 1.5, .25}, {4, 0, 2, 0}, {1, 1, 2.2, .2}}) {
+      const auto model = fitLinear(DenseDesign({features, 2}), SquaredLoss(targets), {method, 50, l1, l2, 1e-5});
+      EXPECT_THAT(model.weights(), ElementsAre(DoubleNear(first, 1e-4), DoubleNear(second, second == 0 ? 0 : 1e-4)));
+      EXPECT_NEAR(model.biases()[0], 10, 1e-4);
+    }
+  }
+}
+
+TEST(LinearSolver, WeighsRows) {
+  const std::vector<float> features{0, 0}, weights{3, 1};
+  const std::vector<std::uint32_t> classes{0, 1};
+  const auto model =
+      fitLinear(DenseDesign({features, 1}), SoftmaxLoss(classes, 2), {.tolerance = 1e-4, .rowWeights = weights});
+  EXPECT_NEAR(model.probabilities(std::vector<float>{0})[0], 0.75, 1e-3);
+}
+
+TEST(LinearSolver, DoesNotDependOnTheNumberOfThreads) {
+  const Clouds clouds(15'000);
+  const auto weights = [&] {
+    return fitLinear(DenseDesign(clouds.dense()), SoftmaxLoss(clouds.classes, 3), {.maxIterations = 5}).weights();
+  };
+  const std::vector<double> parallel = weights();
+  const kembrik::ThreadLimit serial(1);
+  EXPECT_EQ(weights(), parallel);
+}
+
+}  // namespace
+}  // namespace quenfold::ulmoq
