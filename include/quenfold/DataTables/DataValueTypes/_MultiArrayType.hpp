@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <Inferra/VxMultiArray.hpp>
+
+#include <quenfold/DataTables/VxDataValueConvertible.hpp>
+#include <quenfold/Wrappers/QNFFeatureValue.hpp>
+
+namespace quenfold {
+
+/// `VxDataValue::MultiArrayType`: an n-dimensional array of doubles. Copies share one `VxMultiArray`.
+class _MultiArrayType {
+ public:
+  /// An array with no elements.
+  _MultiArrayType() = default;
+  /// Shares `array` if it holds doubles, and otherwise copies its numbers into one that does.
+  explicit _MultiArrayType(const VxMultiArray& array);
+  /// Zeros in the given shape. Throws `KBError` for a shape that no array can have.
+  [[nodiscard]] static _MultiArrayType withShape(std::vector<std::int64_t> shape);
+
+  /// The array that is held.
+  [[nodiscard]] const VxMultiArray& vxMultiArray() const { return contents_; }
+  /// The same as `vxMultiArray`.
+  [[nodiscard]] const VxMultiArray& _contents() const { return contents_; }
+
+  /// The element at `position`, counted in row-major order. Throws `KBError` if there is none.
+  [[nodiscard]] double operator[](std::int64_t position) const { return contents_[position]; }
+  /// The element at one place in each dimension. Throws `KBError` if there is none.
+  [[nodiscard]] double operator[](const std::vector<std::int64_t>& index) const { return contents_[index]; }
+
+  /// Compares as `VxMultiArray::isEqual` does.
+  friend bool operator==(const _MultiArrayType&, const _MultiArrayType&) = default;
+
+  /// @name The array's own texts
+  /// @{
+  [[nodiscard]] std::string description() const { return contents_.description(); }
+  [[nodiscard]] std::string debugDescription() const { return contents_.debugDescription(); }
+  /// @}
+
+  /// @name Conversions
+  /// `from` gives nothing for a value of another kind.
+  /// @{
+  static constexpr _ValueType dataValueType = _ValueType::multiArray;
+  [[nodiscard]] static std::optional<_MultiArrayType> from(const VxDataValue& cell);
+  [[nodiscard]] static std::optional<_MultiArrayType> from(const QNFFeatureValue& value);
+  [[nodiscard]] VxDataValue dataValue() const;
+  [[nodiscard]] QNFFeatureValue featureValue() const;
+  /// @}
+
+ private:
+  VxMultiArray contents_;
+};
+
+}  // namespace quenfold
