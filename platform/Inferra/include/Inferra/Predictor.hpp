@@ -1,0 +1,53 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <Kembrik/Archive.hpp>
+
+#include <Inferra/VxFeatureValue.hpp>
+
+namespace quenfold::inferra {
+
+/// What a predictor takes and gives.
+struct Signature {
+  std::vector<VxFeatureDescription> inputs;   ///< In the order of training.
+  std::vector<VxFeatureDescription> outputs;  ///< The first describes `VxPrediction::value`.
+};
+
+/// What training leaves behind: an immutable value that can run and save itself, from any number of threads.
+///
+/// Each kind of predictor also has a `static constexpr std::string_view tag`, a static `read(kembrik::ArchiveReader&)`
+/// that returns it and checks every size, index and link on the way, and a row in src/PredictorKinds.cpp. It offers its
+/// own, quicker, interface to those who know its type; `predict` is the one that all have in common.
+class Predictor {
+ public:
+  virtual ~Predictor() = default;
+
+  /// The `tag` of the kind, by which a model file finds its reader.
+  [[nodiscard]] virtual std::string_view kindTag() const = 0;
+  /// The inputs and outputs.
+  [[nodiscard]] virtual Signature signature() const = 0;
+  /// One prediction. Throws a `KBError` that names the input that is absent or unsuitable; ignores unknown names.
+  [[nodiscard]] virtual VxPrediction predict(const VxFeatures& inputs) const = 0;
+  /// Appends what `read` takes.
+  virtual void write(kembrik::ArchiveWriter& archive) const = 0;
+
+ protected:
+  /// @name Copying is left to the kinds, which cannot be sliced
+  /// @{
+  Predictor() = default;
+  Predictor(const Predictor&) = default;
+  Predictor& operator=(const Predictor&) = default;
+  /// @}
+};
+
+/// The input called `name`, of any type. Throws a `KBError` that names it if there is none.
+[[nodiscard]] const VxFeatureValue& inputNamed(const VxFeatures& inputs, std::string_view name);
+
+/// The input called `name`. Throws a `KBError` that names it unless it can be read as a `type`.
+[[nodiscard]] const VxFeatureValue& inputNamed(const VxFeatures& inputs, std::string_view name, VxFeatureType type);
+
+}  // namespace quenfold::inferra

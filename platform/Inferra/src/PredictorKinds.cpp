@@ -1,0 +1,40 @@
+#include "PredictorKinds.hpp"
+
+#include <initializer_list>
+
+#include <Kembrik/Unicode.hpp>
+
+namespace quenfold::inferra {
+namespace {
+
+struct PredictorKind {
+  std::string_view tag;
+  std::shared_ptr<const Predictor> (*read)(kembrik::ArchiveReader&);
+};
+
+template <class Kind>
+constexpr PredictorKind kind{Kind::tag, [](kembrik::ArchiveReader& archive) -> std::shared_ptr<const Predictor> {
+                               return std::make_shared<const Kind>(Kind::read(archive));
+                             }};
+
+/// Every kind of predictor that a model file can hold.
+constexpr std::initializer_list<PredictorKind> kinds{
+    // Tables
+
+    // Texts
+
+    // Images
+
+    // Sounds and sensors
+};
+
+}  // namespace
+
+std::shared_ptr<const Predictor> readPredictor(std::string_view tag, kembrik::ArchiveReader& archive) {
+  for (const PredictorKind& candidate : kinds)
+    if (candidate.tag == tag) return candidate.read(archive);
+  constexpr std::size_t longestShown = 40;
+  archive.fail("it holds an unknown kind of predictor, '" + kembrik::repairedUTF8(tag.substr(0, longestShown)) + "'");
+}
+
+}  // namespace quenfold::inferra

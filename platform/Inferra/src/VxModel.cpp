@@ -1,0 +1,67 @@
+#include <utility>
+
+#include <fmt/core.h>
+
+#include <Kembrik/FileManager.hpp>
+
+#include <Inferra/Predictor.hpp>
+#include <Inferra/VxModel.hpp>
+
+#include "ModelFile.hpp"
+
+namespace quenfold {
+namespace {
+
+using inferra::modelFileFormat;
+
+std::string pathOfModel(const URL& url) {
+  if (!url.isFileURL()) throw KBError("The model location '" + url.absoluteString() + "' is not a file URL.");
+  return url.path();
+}
+
+/// One place for each source, so that compiling again and again does not fill the disk.
+URL compiledLocationOf(const URL& source) {
+  return fmt::format("{}compiled-{:016x}.vxmodelc", KBTemporaryDirectory(), kembrik::hashOf(source.path()));
+}
+
+}  // namespace
+
+struct VxModel::Contents {
+  std::string kind;
+  inferra::Signature signature;
+  std::shared_ptr<const inferra::Predictor> predictor;
+  inferra::Metadata metadata;
+};
+
+URL VxModel::compileModelAtURL(const URL& url) {
+  const URL compiled = compiledLocationOf(url);
+  modelWithContentsOfURL(url).writeToURL(compiled);
+  return compiled;
+}
+
+VxModel VxModel::modelWithContentsOfURL(const URL& url) {
+  const kembrik::Archive archive = kembrik::readArchive(pathOfModel(url), modelFileFormat);
+  return inferra::readModel(archive.reader());
+}
+
+VxModel::VxModel(std::string kind, std::shared_ptr<const inferra::Predictor> predictor, inferra::Metadata metadata) {
+  if (!predictor) throw KBError("A model of the kind '" + kind + "' needs a predictor.");
+  contents_ = std::make_shared<const Contents>(
+      Contents{std::move(kind), predictor->signature(), std::move(predictor), std::move(metadata)});
+}
+
+const std::string& VxModel::kind() const { return contents_->kind; }
+const inferra::Metadata& VxModel::metadata() const { return contents_->metadata; }
+const std::vector<VxFeatureDescription>& VxModel::inputs() const { return contents_->signature.inputs; }
+const std::vector<VxFeatureDescription>& VxModel::outputs() const { return contents_->signature.outputs; }
+const std::shared_ptr<const inferra::Predictor>& VxModel::anyPredictor() const { return contents_->predictor; }
+
+VxPrediction VxModel::prediction(const VxFeatures& inputs) const { return contents_->predictor->predict(inputs); }
+
+void VxModel::writeToURL(const URL& url) const {
+  kembrik::ArchiveWriter archive;
+  inferra::writeModel(archive, *this);
+  kembrik::writeArchive(pathOfModel(url), modelFileFormat, archive.bytes());
+}
+
+}  // namespace quenfold
