@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <mutex>
 #include <utility>
 
@@ -12,13 +13,13 @@ constinit std::mutex captureMutex;
 constinit KBLogCapture* innermostCapture = nullptr;
 
 std::string filledIn(std::string_view format, std::initializer_list<std::string_view> arguments) {
-  constexpr std::string_view placeholder = "%@";
+  constexpr std::size_t placeholderSize = 2;
   std::string text;
   for (std::string_view argument : arguments) {
-    const std::size_t found = format.find(placeholder);
+    const std::size_t found = std::min(format.find("%@"), format.find("%d"));
     if (found == std::string_view::npos) break;
     text.append(format.substr(0, found)).append(argument);
-    format.remove_prefix(found + placeholder.size());
+    format.remove_prefix(found + placeholderSize);
   }
   return text.append(format);
 }

@@ -1,0 +1,27 @@
+#include "Kinds/Functions.hpp"
+
+#include <initializer_list>
+
+namespace quenfold::ulmoq {
+namespace {
+
+struct Function {
+  std::string_view name;
+  Variant (*run)(const Parameters& arguments);
+};
+
+constexpr std::initializer_list<Function> functions{
+    // Training
+
+    // Evaluation
+};
+
+}  // namespace
+
+Variant callFunction(std::string_view name, const Parameters& arguments) {
+  for (const Function& function : functions)
+    if (function.name == name) return function.run(arguments);
+  throw Error("There is no function named '{}'.", name);
+}
+
+}  // namespace quenfold::ulmoq

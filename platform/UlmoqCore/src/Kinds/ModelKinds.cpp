@@ -1,0 +1,26 @@
+#include "Kinds/ModelKinds.hpp"
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace quenfold::ulmoq {
+namespace {
+
+constexpr std::initializer_list<ModelKind> kinds{
+    // Tables
+
+    // Texts
+
+    // Images
+
+    // Sounds and sensors
+};
+
+}  // namespace
+
+const ModelKind* findModelKind(std::string_view name) {
+  const auto* found = std::ranges::find(kinds, name, &ModelKind::name);
+  return found == kinds.end() ? nullptr : found;
+}
+
+}  // namespace quenfold::ulmoq

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <Inferra/VxFeatureValue.hpp>
+
+#include "Values/Value.hpp"
+
+/// Between the core's values and the runtime's.
+namespace quenfold::ulmoq {
+
+/// A cell as a model's input. A list becomes one of `wanted`; throws `Error` if its elements do not allow that.
+[[nodiscard]] VxFeatureValue featureValueOf(const Value& cell, VxFeatureType wanted);
+
+/// A model's output as a cell.
+[[nodiscard]] Value cellOf(const VxFeatureValue& value);
+
+}  // namespace quenfold::ulmoq

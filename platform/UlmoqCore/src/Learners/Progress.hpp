@@ -1,0 +1,41 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace quenfold::ulmoq {
+
+/// One updating line that tells how far a training has come. It appears only on a terminal and only once the work has
+/// taken a while, and is wiped at the end. While one is alive, others stay silent. Any thread can advance it.
+class Progress {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  /// `title` names the work, as in "Growing trees"; `steps` is the most that it will take.
+  Progress(std::string title, std::size_t steps, std::FILE* stream = stderr,
+           Clock::duration patience = std::chrono::milliseconds(1500));
+  Progress(const Progress&) = delete;
+  Progress& operator=(const Progress&) = delete;
+  ~Progress();
+
+  /// Counts more steps as done. `note` is shown behind the count, as in "loss 0.31".
+  void advance(std::size_t steps = 1, std::string_view note = {});
+
+ private:
+  std::string title_;
+  std::size_t steps_;
+  std::FILE* stream_;
+  bool ownsTerminal_;
+  Clock::time_point start_ = Clock::now();
+
+  std::mutex mutex_;
+  Clock::time_point nextDrawing_;
+  std::size_t done_ = 0;
+  bool isDrawn_ = false;
+};
+
+}  // namespace quenfold::ulmoq

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include <Inferra/Labels.hpp>
+
+#include "Calls/Parameters.hpp"
+
+/// What all learners read from the arguments of "train" in the same way.
+namespace quenfold::ulmoq {
+
+/// The table under `key`. Throws `Error` if it has no rows.
+[[nodiscard]] Table tableWithRows(const Parameters& arguments, std::string_view key = "data");
+
+/// What the caller wants to validate on. Neither field is set if "validation_data" is absent or a table without rows.
+struct Validation {
+  std::optional<Table> table;
+  /// The caller said "auto", which leaves it to the learner.
+  bool isAutomatic = false;
+};
+
+[[nodiscard]] Validation validationOf(const Parameters& arguments);
+
+/// The classes of a target column.
+struct Classes {
+  /// The distinct labels in rising order, as a column: `distinct.take(numbers)` turns class numbers into labels.
+  Column distinct;
+  /// The same labels, for the predictor.
+  inferra::Labels labels;
+  /// The class number of each row.
+  std::vector<std::uint32_t> ofRow;
+
+  [[nodiscard]] std::size_t count() const { return distinct.size(); }
+};
+
+/// Throws an `Error` that names the column unless it holds integers or texts, none missing, of at least `fewest`
+/// classes.
+[[nodiscard]] Classes classesOf(const Column& column, std::string_view name, std::size_t fewest = 2);
+
+}  // namespace quenfold::ulmoq
