@@ -1,8 +1,7 @@
 #include <string>
 
-#include <Kembrik/Log.hpp>
-
 #include <Hardolin/PowerManagement.hpp>
+#include <Kembrik/Log.hpp>
 
 #include <quenfold/Utilities/_PowerUtilities.hpp>
 #include <quenfold/Wrappers/QuenfoldError.hpp>
@@ -14,7 +13,8 @@ std::uint32_t _PowerUtilities::createPowerAssertion() {
   if (HDPMAssertionCreateWithName(kHDPMAssertionTypePreventUserIdleSystemSleep, kHDPMAssertionLevelOn,
                                   "Quenfold Power Assertion Request", &identifier) != kHDReturnSuccess)
     throw QuenfoldError::generic("Failed to create power assertion for Quenfold");
-  KBLog::default_().write(KBLogType::default_, "Created power assertion %d for Quenfold\n", {std::to_string(identifier)});
+  KBLog::default_().write(KBLogType::default_, "Created power assertion %d for Quenfold\n",
+                          {std::to_string(identifier)});
   return identifier;
 }
 

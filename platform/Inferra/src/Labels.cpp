@@ -31,7 +31,8 @@ VxPrediction Labels::prediction(std::span<const double> probabilities) const {
   assert(probabilities.size() == size() && size() > 0);
   VxPrediction answer{.value = labels_[std::ranges::max_element(probabilities) - probabilities.begin()]};
   answer.scores.reserve(size());
-  for (std::size_t number = 0; number < size(); ++number) answer.scores.push_back({labels_[number], probabilities[number]});
+  for (std::size_t number = 0; number < size(); ++number)
+    answer.scores.push_back({labels_[number], probabilities[number]});
   return answer;
 }
 

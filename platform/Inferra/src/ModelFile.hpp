@@ -2,9 +2,8 @@
 
 #include <string>
 
-#include <Kembrik/Archive.hpp>
-
 #include <Inferra/VxModel.hpp>
+#include <Kembrik/Archive.hpp>
 
 /// The payload of a model file, as docs/model-file.md lays it out.
 namespace quenfold::inferra {

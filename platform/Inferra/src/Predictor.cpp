@@ -1,8 +1,7 @@
 #include <fmt/core.h>
 
-#include <Kembrik/Error.hpp>
-
 #include <Inferra/Predictor.hpp>
+#include <Kembrik/Error.hpp>
 
 namespace quenfold::inferra {
 

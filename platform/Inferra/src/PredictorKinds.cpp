@@ -18,7 +18,7 @@ constexpr PredictorKind kind{Kind::tag, [](kembrik::ArchiveReader& archive) -> s
                              }};
 
 /// Every kind of predictor that a model file can hold.
-constexpr std::initializer_list<PredictorKind> kinds{
+const std::initializer_list<PredictorKind> kinds{
     // Tables
 
     // Texts

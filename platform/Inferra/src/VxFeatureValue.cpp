@@ -3,18 +3,17 @@
 
 #include <fmt/ranges.h>
 
-#include <Kembrik/Error.hpp>
-
 #include <Inferra/VxFeatureValue.hpp>
+#include <Kembrik/Error.hpp>
 
 namespace quenfold {
 
 using enum VxFeatureType;
 
 std::string_view nounOf(VxFeatureType type) {
-  static constexpr std::array nouns{"a missing value",         "a whole number",    "a number",        "a text",
-                                    "a list of whole numbers", "a list of numbers", "a list of texts", "a dictionary",
-                                    "an array"};
+  static constexpr std::array nouns{
+      "a missing value",   "a whole number",  "a number",     "a text",  "a list of whole numbers",
+      "a list of numbers", "a list of texts", "a dictionary", "an array"};
   return nouns.at(static_cast<std::size_t>(type));
 }
 

@@ -2,10 +2,9 @@
 
 #include <fmt/core.h>
 
-#include <Kembrik/FileManager.hpp>
-
 #include <Inferra/Predictor.hpp>
 #include <Inferra/VxModel.hpp>
+#include <Kembrik/FileManager.hpp>
 
 #include "ModelFile.hpp"
 

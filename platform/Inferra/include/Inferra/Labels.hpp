@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
-#include <Kembrik/Archive.hpp>
-
 #include <Inferra/VxFeatureValue.hpp>
+#include <Kembrik/Archive.hpp>
 
 namespace quenfold::inferra {
 

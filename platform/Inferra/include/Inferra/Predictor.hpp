@@ -5,9 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include <Kembrik/Archive.hpp>
-
 #include <Inferra/VxFeatureValue.hpp>
+#include <Kembrik/Archive.hpp>
 
 namespace quenfold::inferra {
 

@@ -10,9 +10,8 @@
 #include <variant>
 #include <vector>
 
-#include <Kembrik/Unicode.hpp>
-
 #include <Inferra/VxMultiArray.hpp>
+#include <Kembrik/Unicode.hpp>
 
 namespace quenfold {
 

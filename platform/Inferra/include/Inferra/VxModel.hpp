@@ -6,10 +6,9 @@
 #include <string>
 #include <vector>
 
+#include <Inferra/VxFeatureValue.hpp>
 #include <Kembrik/Error.hpp>
 #include <Kembrik/URL.hpp>
-
-#include <Inferra/VxFeatureValue.hpp>
 
 namespace quenfold {
 

@@ -31,7 +31,8 @@ const char* uq_v1_model_name(const uq_model* model, uq_error** error) {
   return guarded(error, [&] { return valueOf(model)->name().c_str(); });
 }
 
-uq_variant* uq_v1_model_call_method(uq_model* model, const char* method, const uq_parameters* arguments, uq_error** error) {
+uq_variant* uq_v1_model_call_method(uq_model* model, const char* method, const uq_parameters* arguments,
+                                    uq_error** error) {
   return guarded(error, [&] { return handOut(valueOf(model)->call(textOf(method), valueOf(arguments))); });
 }
 

@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include "Metrics/PredictionMetrics.hpp"
+
 namespace quenfold::ulmoq {
 namespace {
 
@@ -10,10 +12,11 @@ struct Function {
   Variant (*run)(const Parameters& arguments);
 };
 
-constexpr std::initializer_list<Function> functions{
+const std::initializer_list<Function> functions{
     // Training
 
     // Evaluation
+    {"evaluation.compute_classifier_metrics", computeClassifierMetrics},
 };
 
 }  // namespace

@@ -6,7 +6,7 @@
 namespace quenfold::ulmoq {
 namespace {
 
-constexpr std::initializer_list<ModelKind> kinds{
+const std::initializer_list<ModelKind> kinds{
     // Tables
 
     // Texts

@@ -18,7 +18,8 @@ double Options::real(std::string_view key, double fallback, Bounds bounds) {
   if ((bounds.excludesLow ? value > bounds.low : value >= bounds.low) && value <= bounds.high) return value;
 
   std::string wanted = "a finite number";
-  if (bounds.low > Bounds().low) wanted += fmt::format(" {} {}", bounds.excludesLow ? "above" : "no less than", bounds.low);
+  if (bounds.low > Bounds().low)
+    wanted += fmt::format(" {} {}", bounds.excludesLow ? "above" : "no less than", bounds.low);
   if (bounds.high < Bounds().high) wanted += fmt::format(" and at most {}", bounds.high);
   throw Error("The option '{}' must be {}, but it is {}.", key, wanted, value);
 }

@@ -51,8 +51,8 @@ void Progress::advance(std::size_t steps, std::string_view note) {
   if (now < nextDrawing_) return;
   nextDrawing_ = now + betweenDrawings;
   isDrawn_ = true;
-  show(stream_, fmt::format("{} [{:<{}}] {}/{}  {} s  {}", title_, std::string(barWidth * done_ / steps_, '='), barWidth,
-                            done_, steps_, (now - start_) / std::chrono::seconds(1), note));
+  show(stream_, fmt::format("{} [{:<{}}] {}/{}  {} s  {}", title_, std::string(barWidth * done_ / steps_, '='),
+                            barWidth, done_, steps_, (now - start_) / std::chrono::seconds(1), note));
 }
 
 }  // namespace quenfold::ulmoq
