@@ -60,6 +60,8 @@ class _IndexedCollection {
 
   /// The position of the first element.
   [[nodiscard]] std::int64_t startIndex() const { return 0; }
+  /// The number of elements.
+  [[nodiscard]] std::int64_t size() const { return self().endIndex(); }
   /// Whether there are no elements.
   [[nodiscard]] bool empty() const { return self().endIndex() == 0; }
   /// The first element.

@@ -31,7 +31,6 @@ class _SequenceType : public _IndexedCollection<_SequenceType, VxDataValue> {
   /// @name The number of cells
   /// @{
   [[nodiscard]] std::int64_t count() const { return _contents.size(); }
-  [[nodiscard]] std::int64_t size() const { return count(); }
   [[nodiscard]] std::int64_t endIndex() const { return count(); }
   /// @}
 

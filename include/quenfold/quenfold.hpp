@@ -1,0 +1,14 @@
+#pragma once
+
+/// @file
+/// All that an application needs of Quenfold.
+
+#include <quenfold/DataTables/ColumnOperators.hpp>
+#include <quenfold/DataTables/ProportionalSplit.hpp>
+#include <quenfold/DataTables/Visualizations.hpp>
+#include <quenfold/DataTables/VxDataColumn.hpp>
+#include <quenfold/DataTables/VxDataTable.hpp>
+#include <quenfold/DataTables/VxDataValue.hpp>
+#include <quenfold/DataTables/VxSplitStrategy.hpp>
+#include <quenfold/DataTables/VxUntypedColumn.hpp>
+#include <quenfold/Wrappers/QuenfoldError.hpp>
