@@ -1,6 +1,5 @@
 #include "Tables/Grouping.hpp"
 
-#include <array>
 #include <atomic>
 #include <bit>
 #include <cmath>
@@ -8,94 +7,47 @@
 #include <Kembrik/Random.hpp>
 #include <Kembrik/Unicode.hpp>
 
+#include "Tables/SharedIndex.hpp"
+
 namespace quenfold::ulmoq {
 namespace {
 
-/// A slot for each row, below `count` and the same exactly for equal rows. Not every slot need be used.
-struct Slots {
-  Rows ofRow;
-  std::size_t count;
+/// Pairs of groups are their own slots as long as there are no more of them than this for each row.
+constexpr std::size_t mostPairsPerRow = 2;
+
+/// Rows that are told apart by a 64-bit `word(row)`.
+template <class Word>
+struct WordKeys {
+  Word word;
+
+  [[nodiscard]] std::uint64_t hash(std::size_t row) const { return kembrik::mixed(word(row)); }
+  [[nodiscard]] bool equal(std::size_t first, std::size_t second) const { return word(first) == word(second); }
+  void prefetch(std::size_t) const {}
 };
 
-/// Whether keys below `range` are few enough to be their own slots.
-bool fitsSlots(std::uint64_t range, std::size_t rowCount) {
-  constexpr std::size_t slotsPerRow = 2;
-  return range <= slotsPerRow * rowCount;
-}
+struct TextKeys {
+  TextPool pool;
 
-/// An open hash table of rows that many threads fill at once. Which row stands for a key, and in which slot, depends on
-/// their timing; which rows share a slot does not.
-class SharedIndex {
- public:
-  explicit SharedIndex(std::size_t capacity) : entries_(filled(capacity, vacant)), mask_(capacity - 1) {}
-
-  void prefetch(std::uint64_t hash) const { __builtin_prefetch(&entries_[hash & mask_]); }
-
-  /// The slot of the rows equal to `row`. Counts `added` up if there were none. There must be a vacant slot.
-  template <class Equal>
-  Row slotOf(std::size_t row, std::uint64_t hash, const Equal& equal, std::size_t& added) {
-    const std::uint64_t mine = (hash & tagBits) | row;
-    for (std::size_t slot = hash & mask_;; slot = (slot + 1) & mask_) {
-      const std::atomic_ref entry(entries_[slot]);
-      std::uint64_t found = entry.load(std::memory_order_relaxed);
-      if (found == vacant && entry.compare_exchange_strong(found, mine, std::memory_order_relaxed)) {
-        ++added;
-        return static_cast<Row>(slot);
-      }
-      if (((found ^ mine) & tagBits) == 0 && equal(static_cast<Row>(found), row)) return static_cast<Row>(slot);
-    }
+  [[nodiscard]] std::uint64_t hash(std::size_t code) const { return kembrik::hashOf(pool[code]); }
+  [[nodiscard]] bool equal(std::size_t first, std::size_t second) const { return pool[first] == pool[second]; }
+  void prefetch(std::size_t code) const {
+    const std::string_view text = pool[code];
+    __builtin_prefetch(text.data());
+    __builtin_prefetch(text.data() + text.size());
   }
-
- private:
-  /// An entry is the upper half of a hash, and a row.
-  static constexpr std::uint64_t tagBits = ~std::uint64_t{noRow};
-  static constexpr std::uint64_t vacant = ~std::uint64_t{0};
-
-  RawVector<std::uint64_t> entries_;
-  std::size_t mask_;
 };
 
-/// Rows are hashed this many at a time, so that their slots are on the way from memory before they are needed.
-constexpr std::size_t rowsPerBatch = 64;
+struct ValueKeys {
+  Column column;
 
-/// Fills in the slots, unless that takes more than half of them.
-template <class Hash, class Equal>
-bool tryHashing(Slots& slots, const Hash& hash, const Equal& equal) {
-  SharedIndex index(slots.count);
-  std::atomic<std::size_t> used = 0;
-  const auto isCrowded = [&] { return used.load(std::memory_order_relaxed) > slots.count / 2; };
-  kembrik::parallelBlocks(slots.ofRow.size(), rowsPerBlock, [&](std::size_t begin, std::size_t end) {
-    for (std::array<std::uint64_t, rowsPerBatch> hashes; begin < end && !isCrowded(); begin += rowsPerBatch) {
-      const std::size_t batch = std::min(rowsPerBatch, end - begin);
-      std::size_t added = 0;
-      for (std::size_t item = 0; item < batch; ++item) index.prefetch(hashes[item] = hash(begin + item));
-      for (std::size_t item = 0; item < batch; ++item)
-        slots.ofRow[begin + item] = index.slotOf(begin + item, hashes[item], equal, added);
-      if (added > 0) used.fetch_add(added, std::memory_order_relaxed);
-    }
-  });
-  return !isCrowded();
-}
+  [[nodiscard]] std::uint64_t hash(std::size_t row) const { return column[row].hash(); }
+  [[nodiscard]] bool equal(std::size_t first, std::size_t second) const { return column[first] == column[second]; }
+  void prefetch(std::size_t) const {}
+};
 
-/// Tries ever larger tables: one that is too small fills up early, and one that just suffices stays in the cache.
-template <class Hash, class Equal>
-Slots hashedSlots(std::size_t rowCount, const Hash& hash, const Equal& equal) {
-  constexpr std::size_t smallTable = std::size_t{1} << 18;
-  constexpr std::size_t growth = 8;
-  const std::size_t ample = std::bit_ceil(2 * rowCount + 1);
-  // Each thread may add one more batch to a table that is half full.
-  const std::size_t safe = std::bit_ceil(4 * rowsPerBatch * kembrik::threadCount());
-  Slots slots{Rows(rowCount), std::min(ample, std::max(smallTable, safe))};
-  while (!tryHashing(slots, hash, equal)) slots.count = std::min(ample, slots.count * growth);
-  return slots;
-}
-
-/// The slots of rows that are told apart by a 64-bit `key(row)`.
-template <class Key>
-Slots keyedSlots(std::size_t rowCount, const Key& key) {
-  return hashedSlots(
-      rowCount, [=](std::size_t row) { return kembrik::mixed(key(row)); },
-      [=](std::size_t first, std::size_t second) { return key(first) == key(second); });
+template <class Word>
+Slots keyedSlots(std::size_t rowCount, const Word& word) {
+  return hashedSlots(rowCount, WordKeys<Word>{word});
 }
 
 /// Numbers the used slots in order of first appearance.
@@ -142,20 +94,11 @@ Slots realSlots(std::span<const double> reals) {
 
 /// Looks at each text of the pool once, however many cells refer to it.
 Slots textSlots(const Column& column) {
-  const TextPool pool = column.pool().composed();
-  const Slots texts = hashedSlots(
-      pool.size(), [&](std::size_t code) { return kembrik::hashOf(pool[code]); },
-      [&](std::size_t first, std::size_t second) { return pool[first] == pool[second]; });
+  const Slots texts = hashedSlots(column.pool().size(), TextKeys{column.pool().composed()});
   const auto slotOf = [&, codes = column.codes(), validity = column.validity()](std::size_t row) {
     return validity.empty() || validity[row] ? texts.ofRow[codes[row]] : 0;
   };
   return {generated<Row>(column.size(), slotOf), texts.count};
-}
-
-Slots valueSlots(const Column& column) {
-  return hashedSlots(
-      column.size(), [&](std::size_t row) { return column[row].hash(); },
-      [&](std::size_t first, std::size_t second) { return column[first] == column[second]; });
 }
 
 /// Only the slots of present cells mean anything.
@@ -164,7 +107,7 @@ Slots presentSlots(const Column& column) {
     case Type::integer: return integerSlots(column.integers());
     case Type::real: return realSlots(column.reals());
     case Type::text: return textSlots(column.compacted());
-    default: return valueSlots(column);
+    default: return hashedSlots(column.size(), ValueKeys{column});
   }
 }
 
@@ -185,7 +128,8 @@ Grouping intersected(const Grouping& first, const Grouping& second) {
   const std::uint64_t range = first.groupCount() * second.groupCount();
   const auto key = [major = first.groupOfRow.data(), minor = second.groupOfRow.data(),
                     width = second.groupCount()](std::size_t row) { return major[row] * width + minor[row]; };
-  return numbered(fitsSlots(range, rowCount) ? Slots{generated<Row>(rowCount, key), range} : keyedSlots(rowCount, key));
+  return numbered(range <= mostPairsPerRow * rowCount ? Slots{generated<Row>(rowCount, key), range}
+                                                      : keyedSlots(rowCount, key));
 }
 
 Grouping groupingOf(std::span<const Column> columns, std::size_t rowCount) {

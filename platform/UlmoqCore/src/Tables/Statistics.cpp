@@ -15,8 +15,10 @@ namespace {
 template <class State, class Term>
 RawVector<State> folded(const Grouping& grouping, std::span<const std::uint8_t> validity, const Term& term) {
   constexpr std::size_t mostRuns = 32;
+  constexpr std::size_t leastRowsPerState = 2;
   const std::span<const Row> groups = grouping.groupOfRow;
-  const std::size_t runLength = std::max({rowsPerBlock, grouping.groupCount(), groups.size() / mostRuns + 1});
+  const std::size_t runLength =
+      std::max({rowsPerBlock, leastRowsPerState * grouping.groupCount(), groups.size() / mostRuns + 1});
   std::vector<RawVector<State>> runs(kembrik::blockCount(groups.size(), runLength));
   kembrik::parallelBlocks(groups.size(), runLength, [&](std::size_t begin, std::size_t end) {
     RawVector<State> states(grouping.groupCount(), State());
