@@ -23,3 +23,7 @@ pkg_check_modules(protobuf REQUIRED IMPORTED_TARGET protobuf)
 find_library(DNNL_LIBRARY dnnl REQUIRED)
 find_library(LBFGS_LIBRARY lbfgs REQUIRED)
 find_library(ONNX_PROTO_LIBRARY onnx_proto REQUIRED)
+
+add_library(Onnx INTERFACE IMPORTED)
+target_link_libraries(Onnx INTERFACE ${ONNX_PROTO_LIBRARY} PkgConfig::protobuf)
+target_compile_definitions(Onnx INTERFACE ONNX_NAMESPACE=onnx ONNX_ML=1)

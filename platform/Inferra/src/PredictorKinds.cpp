@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include <Inferra/ImageClassifier.hpp>
+#include <Inferra/ImageNetwork.hpp>
 #include <Kembrik/Unicode.hpp>
 
 namespace quenfold::inferra {
@@ -24,6 +26,7 @@ const std::initializer_list<PredictorKind> kinds{
     // Texts
 
     // Images
+    kind<ImageClassifier>, kind<ImageNetwork>,
 
     // Sounds and sensors
 };

@@ -5,8 +5,10 @@
 #include <Inferra/Predictor.hpp>
 #include <Inferra/VxModel.hpp>
 #include <Kembrik/FileManager.hpp>
+#include <Kembrik/Files.hpp>
 
 #include "ModelFile.hpp"
+#include "Onnx/Import.hpp"
 
 namespace quenfold {
 namespace {
@@ -39,7 +41,12 @@ URL VxModel::compileModelAtURL(const URL& url) {
 }
 
 VxModel VxModel::modelWithContentsOfURL(const URL& url) {
-  const kembrik::Archive archive = kembrik::readArchive(pathOfModel(url), modelFileFormat);
+  const std::string path = pathOfModel(url);
+  if (kembrik::lowercasedASCII(url.pathExtension()) == "onnx") {
+    return {std::string(inferra::ImageNetwork::tag),
+            std::make_shared<inferra::ImageNetwork>(inferra::importOnnx(kembrik::readFile(path), path))};
+  }
+  const kembrik::Archive archive = kembrik::readArchive(path, modelFileFormat);
   return inferra::readModel(archive.reader());
 }
 

@@ -43,6 +43,9 @@ class VxModel {
   /// Checks the whole model file at `url`, and returns the location of a compiled copy, whose extension is "vxmodelc".
   /// The copy is private to the process and goes when the process exits; compiling the same location again replaces it.
   /// A truncated, altered or foreign file is refused with an error that names it.
+  ///
+  /// A file with the extension "onnx" is read as a network on one RGB image, and gives a model of the kind
+  /// "image_network". docs/onnx.md says what it may hold.
   [[nodiscard]] static URL compileModelAtURL(const URL& url);
 
   /// Loads a compiled model, or a model file directly, with the same checks. The file is not needed afterwards.

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quenfold {
+
+/// Something that a model has found in an image. `std::dynamic_pointer_cast` tells which kind of thing.
+class OTObservation {
+ public:
+  virtual ~OTObservation() = default;
+
+  /// How sure the model is, from 0 to 1.
+  [[nodiscard]] double confidence() const { return confidence_; }
+
+ protected:
+  /// For the kinds of observation.
+  explicit OTObservation(double confidence) : confidence_(confidence) {}
+
+ private:
+  double confidence_;
+};
+
+/// What a model has found in one image, the most confident first.
+using OTObservations = std::vector<std::shared_ptr<const OTObservation>>;
+
+/// A class that an image may belong to. A classifier reports every one of its classes.
+class OTClassificationObservation final : public OTObservation {
+ public:
+  /// The class called `identifier`, with its probability.
+  OTClassificationObservation(std::string identifier, double confidence)
+      : OTObservation(confidence), identifier_(std::move(identifier)) {}
+
+  /// The label of the class.
+  [[nodiscard]] const std::string& identifier() const { return identifier_; }
+
+ private:
+  std::string identifier_;
+};
+
+}  // namespace quenfold
