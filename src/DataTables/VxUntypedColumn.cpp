@@ -4,6 +4,7 @@
 #include <quenfold/DataTables/VxDataColumn.hpp>
 #include <quenfold/DataTables/VxUntypedColumn.hpp>
 #include <quenfold/Utilities/TextForms.hpp>
+#include <quenfold/Wrappers/QNFTable.hpp>
 
 namespace quenfold {
 namespace {
@@ -21,6 +22,17 @@ template <class Operation>
 VxUntypedColumn cut(const VxUntypedColumn& source, Operation operation, std::int64_t length) {
   if (length < 1) return VxUntypedColumn(QuenfoldError::generic("A length of at least one must be specified."));
   return derived(source, operation, static_cast<std::uint64_t>(length));
+}
+
+/// The core slices only tables, so the column goes through one.
+_UntypedColumn sliced(const _UntypedColumn& column, const Range& rows) {
+  const std::string name = "col";
+  const Range::Bounds bounds = rows.relativeTo(column.count());
+  QNFTable table;
+  table.addColumn(name, column._impl());
+  const std::optional<QNFTable> slice = _attempt([&] { return table.slice(bounds.lowerBound, bounds.upperBound); });
+  if (!slice) throw QuenfoldError::type("DataTable has no column named " + forms::inQuotes(name));
+  return _UntypedColumn(slice->column(name));
 }
 
 }  // namespace
@@ -70,6 +82,8 @@ VxDataValue VxUntypedColumn::operator[](std::int64_t row) const {
 VxUntypedColumn VxUntypedColumn::operator[](const VxUntypedColumn& mask) const {
   return VxUntypedColumn(binaryDo(_result, mask._result, &_UntypedColumn::filter));
 }
+
+VxUntypedColumn VxUntypedColumn::operator[](const Range& rows) const { return derived(*this, sliced, rows); }
 
 std::vector<VxDataValue> VxUntypedColumn::toArray() const { return std::vector<VxDataValue>(begin(), end()); }
 

@@ -15,7 +15,7 @@
 ///     auto chosen = people[bodyMass > 25 && people["town"] == "Ghent"];
 ///
 /// - Integers and doubles mix as doubles. Integer overflow is an error.
-/// - Dividing untyped integers gives doubles. Typed integers stay integers: the quotient loses its fraction.
+/// - Dividing untyped integers gives doubles. Typed integers stay integers: that double loses its fraction.
 /// - `+` also joins the texts of untyped columns.
 /// - A comparison gives a mask, which holds the integers 1 and 0. `==` and `!=` work on every kind of cell, lists
 ///   included; the other four on numbers and texts.

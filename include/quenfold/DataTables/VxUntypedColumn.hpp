@@ -99,7 +99,7 @@ class [[nodiscard]] VxUntypedColumn : public _ResultHolder<_UntypedColumn>,
   [[nodiscard]] VxDataValue operator[](std::int64_t row) const;
   /// The rows in which `mask`, a column of the same length, is neither zero nor missing.
   VxUntypedColumn operator[](const VxUntypedColumn& mask) const;
-  /// The rows of a range.
+  /// The rows of a range. One that reaches outside the column gives an invalid column.
   VxUntypedColumn operator[](const Range& rows) const;
   /// All cells; none for an invalid column.
   [[nodiscard]] std::vector<VxDataValue> toArray() const;
