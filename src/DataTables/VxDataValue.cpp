@@ -87,16 +87,13 @@ bool operator==(const VxDataValue& left, const VxDataValue& right) {
 }
 
 std::size_t VxDataValue::hashValue() const {
-  const auto refuse = [](const std::string& kind) {
-    return QuenfoldError::type(kind + " cannot be used as dictionary key");
-  };
   switch (type()) {
     case ValueType::int_: return std::hash<std::int64_t>()(*intValue());
     case ValueType::double_: return std::hash<double>()(*doubleValue());
     case ValueType::string: return kembrik::canonicalHash(std::get<std::string>(contents_));
-    case ValueType::sequence: throw refuse("Array");
-    case ValueType::dictionary: throw refuse("Dictionary");
-    case ValueType::multiArray: throw refuse("MultiArray");
+    case ValueType::sequence: throw QuenfoldError::type("Array cannot be used as dictionary key");
+    case ValueType::dictionary: throw QuenfoldError::type("Dictionary cannot be used as dictionary key");
+    case ValueType::multiArray: throw QuenfoldError::type("MultiArray cannot be used as dictionary key");
     case ValueType::invalid: break;
   }
   return VxDataValue(1).hashValue();

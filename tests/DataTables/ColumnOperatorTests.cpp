@@ -15,7 +15,7 @@ concept Adds = requires(Left left, Right right) { left + right; };
 template <class Left, class Right>
 concept Compares = requires(Left left, Right right) { left == right; };
 template <class Left, class Right>
-concept Conjoins = requires(Left left, Right right) { left && right; };
+concept Conjoins = requires(Left left, Right right) { left&& right; };
 
 static_assert(Adds<Ints, double> && !Adds<Ints, std::string> && !Compares<Ints, std::string>);
 static_assert(Conjoins<Column, VxDataColumn<bool>> && !Conjoins<Column, bool> && !Conjoins<Ints, Ints>);

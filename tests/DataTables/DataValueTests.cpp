@@ -62,9 +62,14 @@ TEST(DataValue, EqualCellsAreOfOneKindAndHashAlike) {
     EXPECT_EQ(left.hashValue(), right.hashValue());
   }
   const double nan = std::nan("");
-  for (const auto& [left, right] : {std::pair<VxDataValue, VxDataValue>{1, 1.0}, {1, missing}, {nan, nan},
-        {Sequence{1}, Sequence{1.0}}, {Sequence{1}, Sequence{1, 2}}, {pairOf(1, 2), pairOf(1, 3)},
-        {Dictionary{{"a", missing}}, Dictionary{{"b", missing}}}, {Dictionary{{"a", 1}}, Dictionary{{"a", 2}}}})
+  for (const auto& [left, right] : {std::pair<VxDataValue, VxDataValue>{1, 1.0},
+                                    {1, missing},
+                                    {nan, nan},
+                                    {Sequence{1}, Sequence{1.0}},
+                                    {Sequence{1}, Sequence{1, 2}},
+                                    {pairOf(1, 2), pairOf(1, 3)},
+                                    {Dictionary{{"a", missing}}, Dictionary{{"b", missing}}},
+                                    {Dictionary{{"a", 1}}, Dictionary{{"a", 2}}}})
     EXPECT_NE(left, right);
   EXPECT_EQ((Dictionary{{"a", 1}, {"b", 2}}), (Dictionary{{"b", 2}, {"a", 1}}));
 }
@@ -109,7 +114,8 @@ TEST(DataValue, ACoreValueOfAnotherKindGivesNothingAndIsLogged) {
 }
 
 TEST(DataValue, FromAnyConvertsNestedValues) {
-  const std::vector<std::any> mixed{true, "a", std::vector{0.5}, std::map<std::string, std::any>{{"k", AnyPairs{{1, 2}}}}};
+  const std::vector<std::any> mixed{true, "a", std::vector{0.5},
+                                    std::map<std::string, std::any>{{"k", AnyPairs{{1, 2}}}}};
   EXPECT_EQ(VxDataValue::fromAny(mixed), (Sequence{1, "a", Sequence{0.5}, Dictionary{{"k", Dictionary{{1, 2}}}}}));
   EXPECT_EQ(VxDataValue::fromAny(Celsius{4}), 4.0);
 }

@@ -56,7 +56,7 @@ TEST(UntypedColumn, CarriesWhatWentWrongInsteadOfThrowing) {
       {Column(Range(-1, 3)), "lower bound must not be negative"},
       {Column(Range::closed(0, largest)), "largest integer"},
       {Column(Range::from(3)), "needs an upper bound"},
-      {Column::ints({"twelve"}), "twelve"},
+      {Column::ints({"twelve"}), "row 0 cannot be converted"},
       {numbers.prefix(0), "A length of at least one must be specified."},
       {Column().suffix(-1), "A length of at least one must be specified."},
       {numbers[Range(2, 4)], "DataTable has no column named \"col\""},
@@ -77,9 +77,10 @@ TEST(UntypedColumn, AnInvalidOneGivesFixedAnswersAndHandsItsErrorOn) {
   EXPECT_EQ(invalid.description(), "Gone.");
   EXPECT_EQ(messageOf<QuenfoldError>([&] { return invalid.materialize(); }), "Gone.");
   for (const Column& derived : std::initializer_list<Column>{
-           invalid[Column()], invalid[Range::from(0)], invalid.dropMissing(), invalid.fillMissing(0), invalid.dropDuplicates(),
-           invalid.prefix(), invalid.sort(), invalid.copy(), Column::doubles(invalid), invalid.mapTo<double>(),
-           invalid.map([](const VxDataValue&) { return 1; }), invalid + Column(), Column{1} * invalid, 3 < invalid})
+           invalid[Column()], invalid[Range::from(0)], invalid.dropMissing(), invalid.fillMissing(0),
+           invalid.dropDuplicates(), invalid.prefix(), invalid.sort(), invalid.copy(), Column::doubles(invalid),
+           invalid.mapTo<double>(), invalid.map([](const VxDataValue&) { return 1; }), invalid + Column(),
+           Column{1} * invalid, 3 < invalid})
     EXPECT_EQ(derived._result.failure(), invalid._result.failure());
 }
 
@@ -120,10 +121,11 @@ TEST(UntypedColumn, AppendsOnlyItsOwnKindAndLeavesCopiesAlone) {
 TEST(UntypedColumn, MapsAtOnceAndInRowOrder) {
   const Column column{1, missing, 4};
   Cells seen;
-  const VxDataColumn<std::string> named = column.map([&, owned = std::make_unique<int>()](const VxDataValue& cell) mutable {
-    seen.push_back(cell);
-    return cell == 1 ? std::optional("one") : std::nullopt;
-  });
+  const VxDataColumn<std::string> named =
+      column.map([&, owned = std::make_unique<int>()](const VxDataValue& cell) mutable {
+        seen.push_back(cell);
+        return cell == 1 ? std::optional("one") : std::nullopt;
+      });
   EXPECT_EQ(seen, (Cells{1, 4}));
   EXPECT_EQ(cellsOf(named), (Cells{"one", missing, missing}));
   EXPECT_EQ(cellsOf(column.mapMissing(&VxDataValue::isValid)), (Cells{1, 0, 1}));
@@ -147,9 +149,11 @@ TEST(UntypedColumn, MapsToTheTypesThatHaveAConversion) {
   EXPECT_EQ(lists.mapTo<std::vector<std::string>>()[1], std::vector<std::string>{"a"});
   EXPECT_EQ(lists.prefix(1).mapTo<std::vector<std::int64_t>>().count(), 1);
   const std::pair<Column, std::string> refusals[] = {
-      {lists.mapTo<std::vector<std::int64_t>>(), "Unable to map Elements in the given SequenceType to type Array<Int>."},
+      {lists.mapTo<std::vector<std::int64_t>>(),
+       "Unable to map Elements in the given SequenceType to type Array<Int>."},
       {Column().mapTo<bool>(), "Unable to map to type Bool."},
-      {lists.mapTo<std::map<std::string, std::vector<bool>>>(), "Unable to map to type Dictionary<String, Array<Bool>>."},
+      {lists.mapTo<std::map<std::string, std::vector<bool>>>(),
+       "Unable to map to type Dictionary<String, Array<Bool>>."},
       {lists.mapTo<VxDataValue::MultiArrayType>(), "Unable to map to type MultiArrayType."},
       {lists.mapTo<Celsius>(), "Unable to map to type Celsius."},
   };
@@ -165,7 +169,8 @@ TEST(UntypedColumn, DescribesItsFirstTenCells) {
       {Cells(), "ValueType: Missing \nValues:        []"},
   };
   for (const auto& [column, text] : cases) EXPECT_EQ(column.description(), text);
-  EXPECT_EQ(Column{"a"}.underlyingColumn()->debugDescription(), "ElementType: String \nValues:      [DataValue(\"a\")]");
+  EXPECT_EQ(Column{"a"}.underlyingColumn()->debugDescription(),
+            "ElementType: String \nValues:      [DataValue(\"a\")]");
 
   const Mirror mirror = Column{0.5}.customMirror();
   EXPECT_EQ(std::any_cast<std::int64_t>(mirror.children.at(0).value), 1);

@@ -12,8 +12,15 @@ namespace {
 using Limits = std::numeric_limits<double>;
 
 TEST(TextForms, ADoubleIsAsShortAsReadsBackAndNeverLooksLikeAnInteger) {
-  for (auto [number, text] : {std::pair{2.0, "2.0"}, {-0.0, "-0.0"}, {0.1 + 0.2, "0.30000000000000004"}, {1e-4, "0.0001"},
-        {1e-5, "1e-05"}, {1e15, "1000000000000000.0"}, {1e16, "1e+16"}, {-Limits::infinity(), "-inf"}, {-std::nan(""), "nan"}})
+  for (auto [number, text] : {std::pair{2.0, "2.0"},
+                              {-0.0, "-0.0"},
+                              {0.1 + 0.2, "0.30000000000000004"},
+                              {1e-4, "0.0001"},
+                              {1e-5, "1e-05"},
+                              {1e15, "1000000000000000.0"},
+                              {1e16, "1e+16"},
+                              {-Limits::infinity(), "-inf"},
+                              {-std::nan(""), "nan"}})
     EXPECT_EQ(doubleText(number), text);
 }
 

@@ -37,7 +37,9 @@ TEST(CoreColumn, ATransformMayAnswerWithItsArgumentOrAValueThatItKeeps) {
 TEST(CoreColumn, ReleasesATransformWhetherItSucceedsOrNot) {
   const auto token = std::make_shared<int>();
   const auto applyAs = [&](QNFFeatureValueType type) {
-    return QNFColumn::range(0, 2).apply([token](const QNFFeatureValue&) { return QNFFeatureValue(1); }, type, true).size();
+    return QNFColumn::range(0, 2)
+        .apply([token](const QNFFeatureValue&) { return QNFFeatureValue(1); }, type, true)
+        .size();
   };
   EXPECT_EQ(applyAs(int_), 2);
   EXPECT_THROW(applyAs(string), QuenfoldError);
@@ -53,7 +55,8 @@ TEST(CoreColumn, SamplesSummarizesAndReduces) {
     const auto integerOf = [](auto* handle) { return _Bridge::borrowing<QNFFeatureValue>(handle).intValue(); };
     return _Bridge::handOver(QNFFeatureValue(integerOf(sum) + integerOf(cell)));
   };
-  EXPECT_EQ(checked<QNFFeatureValue>(__QNFReduceCol, column, add, nullptr, nullptr, QNFFeatureValue(100)).intValue(), 155);
+  EXPECT_EQ(checked<QNFFeatureValue>(__QNFReduceCol, column, add, nullptr, nullptr, QNFFeatureValue(100)).intValue(),
+            155);
 }
 
 }  // namespace
