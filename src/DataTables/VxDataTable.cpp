@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <set>
+
 #include <quenfold/DataTables/VxDataTable.hpp>
 #include <quenfold/Utilities/TextForms.hpp>
 
@@ -13,6 +16,10 @@ std::optional<QNFColumn> coreColumn(const _ResultType<TableStorage>& table, cons
 }
 
 VxUntypedColumn unreadable(const std::string& reason) { return VxUntypedColumn(QuenfoldError::type(reason)); }
+
+VxUntypedColumn absent(const std::string& name) {
+  return unreadable("DataTable has no column named " + forms::inQuotes(name));
+}
 
 }  // namespace
 
@@ -55,8 +62,14 @@ QNFTable VxDataTable::getImpl() const { return _result.get()->impl(); }
 
 VxUntypedColumn VxDataTable::untypedColumn(const std::string& name) const {
   const std::optional<QNFColumn> column = coreColumn(_result, name);
-  return column ? VxUntypedColumn(*column) : unreadable("DataTable has no column named " + forms::inQuotes(name));
+  return column ? VxUntypedColumn(*column) : absent(name);
 }
+
+// A name that is about to be assigned to is no failure, so the core, which would log one, is not asked for it.
+VxDataTable::AssignableColumn::AssignableColumn(VxDataTable& table, std::string name)
+    : VxUntypedColumn(table.columnNames().contains(name) ? table.untypedColumn(name) : absent(name)),
+      table_(&table),
+      name_(std::move(name)) {}
 
 VxUntypedColumn VxDataTable::typedColumn(const std::string& name, VxDataValue::ValueType type) const {
   const VxUntypedColumn column = untypedColumn(name);
@@ -71,11 +84,15 @@ VxDataTable VxDataTable::derived(kembrik::FunctionRef<QNFTable(const QNFTable&)>
 
 VxDataTable VxDataTable::selecting(const _ColumnList& columns) const {
   return derived([&](const QNFTable& table) {
-    VxDataTable selection;
-    for (const std::string& name : columns.names)
-      if (const auto column = _attempt([&] { return table.column(name); }))
-        selection.setColumn(VxUntypedColumn(*column), name);
-    return selection.getImpl();
+    QNFTable selection;
+    std::set<std::string_view, kembrik::CanonicalLess> taken;
+    for (const std::string& name : columns.names) {
+      const std::optional<QNFColumn> column = _attempt([&] { return table.column(name); });
+      if (!column) continue;
+      if (!taken.insert(name).second) selection.removeColumn(name);
+      selection.addColumn(name, *column);
+    }
+    return selection;
   });
 }
 

@@ -1,16 +1,12 @@
 #pragma once
 
-#include <optional>
-#include <string>
-#include <vector>
+#include <cstdint>
 
 #include <quenfold/quenfold.hpp>
 
-#include "Support/Outcomes.hpp"
+#include "Cells.hpp"
 
 namespace quenfold::test {
-
-inline constexpr std::nullopt_t missing = std::nullopt;
 
 /// Five rows with a missing cell in two of the columns.
 inline VxDataTable sales() {
@@ -23,9 +19,6 @@ inline VxDataTable sales() {
 inline VxDataTable counting(std::int64_t rows) { return {{"n", VxUntypedColumn(Range(0, rows))}}; }
 
 inline VxDataTable brokenTable() { return VxDataTable(QuenfoldError::io("broken")); }
-
-/// The reason why a table or column is invalid, or "valid".
-inline std::string failureOf(const auto& result) { return result.isValid() ? "valid" : result.error()->reason(); }
 
 /// Whether two tables are valid and have the same names and cells in the same order.
 inline testing::AssertionResult same(const VxDataTable& actual, const VxDataTable& expected) {

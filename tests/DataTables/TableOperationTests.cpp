@@ -34,15 +34,15 @@ TEST(TableOperations, ChooseAndOrderRows) {
 
 TEST(TableOperations, CarryAnErrorThatNamesTheFault) {
   const VxDataTable table = sales();
-  EXPECT_EQ(failureOf(brokenTable().prefix(0)), "A length of at least one must be specified.");
-  EXPECT_EQ(failureOf(table.suffix(-1)), "A length of at least one must be specified.");
-  EXPECT_EQ(failureOf(table.intersect({1, "x"}, "units")),
+  EXPECT_EQ(reasonOf(brokenTable().prefix(0)), "A length of at least one must be specified.");
+  EXPECT_EQ(reasonOf(table.suffix(-1)), "A length of at least one must be specified.");
+  EXPECT_EQ(reasonOf(table.intersect({1, "x"}, "units")),
             "Parameter 'values: VxUntypedColumn' cannot filter because the column is invalid: 'DataValues must all "
             "have the same type.'");
   for (const VxDataTable& result : {table.sort("typo"), table.fillMissing("typo", 1), table.join(table, "typo"),
                                     table.group("typo", {}), table.group("region", {{{Op::sum()}, "typo"}}),
                                     table.exclude({1}, "typo"), table.expand("typo", "x"), table.pack("typo", "x")})
-    EXPECT_THAT(failureOf(result), HasSubstr("typo"));
+    EXPECT_THAT(reasonOf(result), HasSubstr("typo"));
   EXPECT_FALSE(table.join(counting(3)).isValid());
 }
 
@@ -77,7 +77,8 @@ TEST(TableOperations, GroupWithEachOperationUnderItsName) {
       {Op::sequenceMerge(), "xSequenceMerge", Ints{1, 5, 1, 5}},
       {Op::dictionaryMerge("who"), "xDictionaryMerge", std::map<int, std::string>{{1, "p"}, {5, "q"}}},
   };
-  for (const auto& [operation, name, first] : cases) EXPECT_EQ(table.group("g", {{{operation}, "x"}})[name][0], first) << name;
+  for (const auto& [operation, name, first] : cases)
+    EXPECT_EQ(table.group("g", {{{operation}, "x"}})[name][0], first) << name;
 
   const VxDataTable several = table.group({"g"}, {{{Op::randomlySelectOne(), Op::sum()}, "x"}, {{Op::max()}, "who"}});
   EXPECT_THAT(several.columnNames(), ElementsAre("g", "xSelectOne", "xSum", "whoMax"));
@@ -90,8 +91,9 @@ TEST(TableMap, MakesATypedColumnWithMissingCellsForNoAnswer) {
     return units ? std::optional(*units * *row.get<double>("price")) : std::nullopt;
   });
   EXPECT_THAT(VxUntypedColumn(totals), ElementsAre(7.5, 8.0, 2.0, 4.0, missing));
-  EXPECT_EQ(VxUntypedColumn(sales().map([](const Row& row) { return row.get<std::string>("price"); })).type(), Kind::string);
-  EXPECT_EQ(failureOf(sales().map([](const Row&) -> int { throw std::runtime_error("no luck"); })), "no luck");
+  EXPECT_EQ(VxUntypedColumn(sales().map([](const Row& row) { return row.get<std::string>("price"); })).type(),
+            Kind::string);
+  EXPECT_EQ(reasonOf(sales().map([](const Row&) -> int { throw std::runtime_error("no luck"); })), "no luck");
 }
 
 TEST(TableMap, LetsItsFunctionKeepRowsAndChangeTheTable) {
@@ -122,11 +124,11 @@ TEST(Reshaping, PacksAndUnpacks) {
   EXPECT_TRUE(same(records.unpack("p", {}, {}, {{"b"}}), table[{"b"}]));
   EXPECT_TRUE(same(lists.unpack("p", {{Kind::double_}}, {{1}}), {{"1", {1.0, 0.0}}}));
 
-  EXPECT_EQ(failureOf(records.unpack("p", {}, {{0}})),
+  EXPECT_EQ(reasonOf(records.unpack("p", {}, {{0}})),
             "Index subset specified on non-Sequence typed column. Column 'p' is of type 'Dictionary'");
-  EXPECT_EQ(failureOf(lists.unpack("p", {}, {{0}}, {{"a"}})),
+  EXPECT_EQ(reasonOf(lists.unpack("p", {}, {{0}}, {{"a"}})),
             "Key subset specified on non-Dictionary typed column. Column 'p' is of type 'Sequence'");
-  EXPECT_EQ(failureOf(lists.unpack("q", {}, {}, std::vector<std::string>())),
+  EXPECT_EQ(reasonOf(lists.unpack("q", {}, {}, std::vector<std::string>())),
             "Key subset specified on non-Dictionary typed column. Column 'q' is of type 'Missing'");
 }
 

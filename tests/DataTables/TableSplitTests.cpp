@@ -26,11 +26,11 @@ TEST(RandomSplit, DividesTheRowsExactlyAndRepeatably) {
 TEST(RandomSplit, CarriesAnErrorForABadFractionOrSeed) {
   for (const double fraction : {-0.1, 1.5, std::nan("")}) {
     const auto [first, second] = sales().randomSplit(fraction);
-    EXPECT_EQ(failureOf(first), "Unable to randomly split the DataTable");
-    EXPECT_EQ(failureOf(second), failureOf(first));
+    EXPECT_EQ(reasonOf(first), "Unable to randomly split the DataTable");
+    EXPECT_EQ(reasonOf(second), reasonOf(first));
     EXPECT_FALSE(sales().randomSample(fraction).isValid());
   }
-  EXPECT_THAT(failureOf(sales().randomSample(0.5, -1)), HasSubstr("seed"));
+  EXPECT_THAT(reasonOf(sales().randomSample(0.5, -1)), HasSubstr("seed"));
 }
 
 TEST(AutomaticSplit, HoldsOutLessAsTheTableGrows) {
@@ -44,7 +44,8 @@ TEST(AutomaticSplit, HoldsOutLessAsTheTableGrows) {
                         {200, 10, "5% of data is being used for validation."}};
   for (const Case& expected : cases) {
     VxDataTable::ValidationSplit split;
-    EXPECT_EQ(outputOf([&] { split = counting(expected.rows).randomSplit(); }), "Automatic split: " + expected.notice + "\n");
+    EXPECT_EQ(outputOf([&] { split = counting(expected.rows).randomSplit(); }),
+              "Automatic split: " + expected.notice + "\n");
     EXPECT_EQ(split.validation.has_value(), expected.heldOut > 0);
     EXPECT_EQ(split.remaining.size().rows, expected.rows - expected.heldOut);
   }
@@ -69,8 +70,9 @@ TEST(StratifiedSplit, DrawsForEachClassInTheOrderOfFirstAppearance) {
 TEST(StratifiedSplit, PutsEveryRowInAPartWhateverItsCell) {
   const double nan = std::nan("");
   const std::vector<int> list{1, 2}, other{1};
-  for (const VxUntypedColumn& labels : {VxUntypedColumn{"a", "a", missing, missing}, VxUntypedColumn{1.0, 1.0, nan, nan},
-                                        VxUntypedColumn{list, list, other, other}}) {
+  for (const VxUntypedColumn& labels :
+       {VxUntypedColumn{"a", "a", missing, missing}, VxUntypedColumn{1.0, 1.0, nan, nan},
+        VxUntypedColumn{list, list, other, other}}) {
     const VxDataTable split = VxDataTable{{"label", labels}}.stratifiedSplit({1, 1}, "label");
     EXPECT_THAT(split.prefix(2)["partition"].sort(), ElementsAre(0, 1)) << labels;
     EXPECT_THAT(split.suffix(2)["partition"].sort(), ElementsAre(0, 1)) << labels;
@@ -86,7 +88,7 @@ TEST(StratifiedSplit, RefusesWhatItCannotSplit) {
   EXPECT_EQ(refusalOf(counting(3), {}, 1), "At least one proportion is required.");
   EXPECT_THAT(refusalOf(sales(), {}, -1), HasSubstr("seed"));
   EXPECT_THAT(counting(0).stratifiedSplit({}, "n").columnNames(), ElementsAre("n", "partition"));
-  EXPECT_THAT(failureOf(counting(3).stratifiedSplit({1}, "n").stratifiedSplit({1}, "n")), HasSubstr("partition"));
+  EXPECT_THAT(reasonOf(counting(3).stratifiedSplit({1}, "n").stratifiedSplit({1}, "n")), HasSubstr("partition"));
 }
 
 }  // namespace

@@ -21,7 +21,8 @@ TEST(Table, IsMadeFromListsVectorsAndMapsInTheOrderGiven) {
   const VxDataTable listed{{"z", {1, 2}}, {"a", {"x", "y"}}, {"m", std::vector{0.5, 1.5}}};
   EXPECT_EQ(listed.size(), (VxDataTable::Size{.rows = 2, .columns = 3}));
   EXPECT_THAT(listed.columnNames(), ElementsAre("z", "a", "m"));
-  EXPECT_THAT(listed.columnTypes(), ElementsAre(Pair("a", Kind::string), Pair("m", Kind::double_), Pair("z", Kind::int_)));
+  EXPECT_THAT(listed.columnTypes(),
+              ElementsAre(Pair("a", Kind::string), Pair("m", Kind::double_), Pair("z", Kind::int_)));
   EXPECT_THAT(listed.columnIndexes(), ElementsAre(Pair("a", 1), Pair("m", 2), Pair("z", 0)));
 
   const std::map<std::string, std::vector<int>> vectors{{"a", {1, 2}}, {"b", {3, 4}}};
@@ -33,7 +34,8 @@ TEST(Table, IsMadeFromListsVectorsAndMapsInTheOrderGiven) {
 }
 
 TEST(Table, RefusesToBeMadeOfColumnsThatDoNotFit) {
-  EXPECT_EQ(messageOf<QuenfoldError>([] { return VxDataTable{{"a", {1, "x"}}}; }), "DataValues must all have the same type.");
+  EXPECT_EQ(messageOf<QuenfoldError>([] { return VxDataTable{{"a", {1, "x"}}}; }),
+            "DataValues must all have the same type.");
   EXPECT_THAT(messageOf<QuenfoldError>([] { return VxDataTable{{"a", {1}}, {"long", {1, 2}}}; }), HasSubstr("long"));
   EXPECT_THAT(messageOf<QuenfoldError>([] { return VxDataTable{{"twice", {1}}, {"twice", {2}}}; }), HasSubstr("twice"));
 }
@@ -44,9 +46,9 @@ TEST(Table, GivesItsColumnsUntypedOrTyped) {
   EXPECT_EQ(table.column<double>("price").sum(), 21);
   EXPECT_TRUE(table.findColumn<std::string>("region"));
   EXPECT_FALSE(table.findColumn<std::string>("units"));
-  EXPECT_EQ(failureOf(table["x"]), "DataTable has no column named \"x\"");
-  EXPECT_EQ(failureOf(table.column<double>("x")), "DataTable has no column named 'x'");
-  EXPECT_EQ(failureOf(table.column<double>("units")), "Column named 'units' does not support requested type");
+  EXPECT_EQ(reasonOf(table["x"]), "DataTable has no column named \"x\"");
+  EXPECT_EQ(reasonOf(table.column<double>("x")), "DataTable has no column named 'x'");
+  EXPECT_EQ(reasonOf(table.column<double>("units")), "Column named 'units' does not support requested type");
 }
 
 TEST(Table, MatchesNamesByCanonicalEquivalence) {
@@ -85,7 +87,7 @@ TEST(Table, NeverShowsAChangeToItsCopiesOrViews) {
     const VxDataTable copy = table;
     const VxDataTable::Rows rows = table.rows();
     change(table);
-    EXPECT_EQ(failureOf(table), "valid");
+    EXPECT_EQ(reasonOf(table), "(valid)");
     EXPECT_FALSE(same(table, sales()));
     EXPECT_TRUE(same(copy, sales()));
     EXPECT_EQ(rows.toArray(), sales().rows().toArray());
@@ -102,7 +104,9 @@ TEST(Table, KeepsItsNamesUpToDateThroughEditsInPlace) {
   EXPECT_THAT(table.columnIndexes(), ElementsAre(Pair("count", 0), Pair("price", 1)));
 
   const std::string message = "Column named 'units' is not present in the table.";
-  EXPECT_EQ(outputOf([&] { EXPECT_EQ(messageOf<QuenfoldError>([&] { table.checkAndRenameColumn("units", "x"); }), message); }),
+  EXPECT_EQ(outputOf([&] {
+              EXPECT_EQ(messageOf<QuenfoldError>([&] { table.checkAndRenameColumn("units", "x"); }), message);
+            }),
             message + "\n");
   EXPECT_TRUE(table.isValid());
 }
@@ -121,7 +125,7 @@ TEST(Table, BecomesInvalidWhenAnEditFailsAndKeepsTheFirstError) {
     change(table);
     table.addColumn({}, "later");
     table.append(sales());
-    EXPECT_THAT(failureOf(table), HasSubstr(reason));
+    EXPECT_THAT(reasonOf(table), HasSubstr(reason));
   }
 }
 
@@ -130,14 +134,16 @@ TEST(Table, SelectsByNamesMaskAndRange) {
   EXPECT_THAT((table[{"price", "absent", "units"}].columnNames()), ElementsAre("price", "units"));
   EXPECT_THAT((table[std::vector<std::string>{"units", "units"}].columnNames()), ElementsAre("units"));
   EXPECT_TRUE(same(table[table.columnNames()], table));
-  EXPECT_TRUE(same(table[table["units"] > 1], {{"region", {"north", "north"}}, {"units", {3, 4}}, {"price", {2.5, 0.5}}}));
+  EXPECT_TRUE(
+      same(table[table["units"] > 1], {{"region", {"north", "north"}}, {"units", {3, 4}}, {"price", {2.5, 0.5}}}));
   EXPECT_THAT(table[table.column<double>("price") > 5.0]["price"], ElementsAre(8.0, 6.0));
   EXPECT_THAT(table[table["region"] == "south" && table["price"] < 7]["price"], ElementsAre(6.0));
   EXPECT_THAT(counting(10)[Range(2, 5)]["n"], ElementsAre(2, 3, 4));
   EXPECT_THAT(counting(10)[Range::from(8)]["n"], ElementsAre(8, 9));
 
-  EXPECT_EQ(failureOf(table[table["typo"] > 1]), "DataTable has no column named \"typo\"");
-  for (const Range& rows : {Range::from(6), Range(-1, 2), Range(3, 2), Range::through(5)}) EXPECT_FALSE(table[rows].isValid());
+  EXPECT_EQ(reasonOf(table[table["typo"] > 1]), "DataTable has no column named \"typo\"");
+  for (const Range& rows : {Range::from(6), Range(-1, 2), Range(3, 2), Range::through(5)})
+    EXPECT_FALSE(table[rows].isValid());
 }
 
 TEST(Table, LooksEmptyWhileInvalidAndHandsItsErrorOn) {
@@ -146,15 +152,31 @@ TEST(Table, LooksEmptyWhileInvalidAndHandsItsErrorOn) {
   EXPECT_TRUE(table.columnNames().empty() && table.columnTypes().empty() && table.columnIndexes().empty());
   EXPECT_TRUE(table.rows().empty() && table.rows()[0].keys().empty());
   EXPECT_EQ(messageOf<QuenfoldError>([&] { return table.getImpl(); }), "broken");
-  EXPECT_EQ(failureOf(table.map([](const VxDataTable::Row&) { return 1; })), "broken");
+  EXPECT_EQ(reasonOf(table.map([](const VxDataTable::Row&) { return 1; })), "broken");
 
-  const VxDataTable derived[] = {table[{"a"}], table[VxUntypedColumn{1}], table[Range(0, 0)], table.intersect({1, "x"}, "a"),
-      table.exclude({1}, "a"), table.join(sales()), sales().join(table), table.dropMissing(), table.fillMissing("a", 1),
-      table.dropDuplicates(), table.prefix(), table.suffix(), table.sort("a"), table.group("a", {}), table.expand("a", "b"),
-      table.condense("a", "b"), table.pack({}, "b"), table.unpack("a"), table.randomSample(0.5), table.randomSplit(0.5).first,
-      table.randomSplit(0.5).second};
+  const VxDataTable derived[] = {table[{"a"}],
+                                 table[VxUntypedColumn{1}],
+                                 table[Range(0, 0)],
+                                 table.intersect({1, "x"}, "a"),
+                                 table.exclude({1}, "a"),
+                                 table.join(sales()),
+                                 sales().join(table),
+                                 table.dropMissing(),
+                                 table.fillMissing("a", 1),
+                                 table.dropDuplicates(),
+                                 table.prefix(),
+                                 table.suffix(),
+                                 table.sort("a"),
+                                 table.group("a", {}),
+                                 table.expand("a", "b"),
+                                 table.condense("a", "b"),
+                                 table.pack({}, "b"),
+                                 table.unpack("a"),
+                                 table.randomSample(0.5),
+                                 table.randomSplit(0.5).first,
+                                 table.randomSplit(0.5).second};
   for (const VxDataTable& result : derived) {
-    EXPECT_EQ(failureOf(result), "broken") << "operation " << &result - derived;
+    EXPECT_EQ(reasonOf(result), "broken") << "operation " << &result - derived;
     EXPECT_EQ(result.error()->kind(), QuenfoldError::Kind::io);
   }
 }

@@ -49,8 +49,9 @@ TEST(CoreParameters, GiveBackEachKindOfEntry) {
 TEST(CoreTable, JoinsOnOneColumnByAKnownMethod) {
   EXPECT_EQ(QNFTable::joining(numbers(0, 5), numbers(3, 9), "n", "inner").rows(), 2);
   EXPECT_EQ(QNFTable::joining(numbers(0, 5), numbers(3, 9), "n", "left").rows(), 5);
-  EXPECT_THAT(test::messageOf<QuenfoldError>([] { return QNFTable::joining(numbers(0, 1), numbers(0, 1), "n", "sideways"); }),
-              HasSubstr("sideways"));
+  EXPECT_THAT(
+      test::messageOf<QuenfoldError>([] { return QNFTable::joining(numbers(0, 1), numbers(0, 1), "n", "sideways"); }),
+      HasSubstr("sideways"));
 }
 
 TEST(CoreAggregator, AsksForQuantiles) {

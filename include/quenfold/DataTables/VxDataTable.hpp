@@ -302,8 +302,7 @@ class VxDataTable::AssignableColumn : public VxUntypedColumn {
 
  private:
   friend VxDataTable;
-  AssignableColumn(VxDataTable& table, std::string name)
-      : VxUntypedColumn(table.untypedColumn(name)), table_(&table), name_(std::move(name)) {}
+  AssignableColumn(VxDataTable& table, std::string name);
 
   VxDataTable* table_;
   std::string name_;
