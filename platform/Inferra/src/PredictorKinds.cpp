@@ -4,6 +4,10 @@
 
 #include <Inferra/ImageClassifier.hpp>
 #include <Inferra/ImageNetwork.hpp>
+#include <Inferra/Text/Gazetteer.hpp>
+#include <Inferra/Text/TextClassifier.hpp>
+#include <Inferra/Text/WordEmbedding.hpp>
+#include <Inferra/Text/WordTagger.hpp>
 #include <Kembrik/Unicode.hpp>
 
 namespace quenfold::inferra {
@@ -24,6 +28,7 @@ const std::initializer_list<PredictorKind> kinds{
     // Tables
 
     // Texts
+    kind<TextClassifier>, kind<WordTagger>, kind<WordEmbedding>, kind<Gazetteer>,
 
     // Images
     kind<ImageClassifier>, kind<ImageNetwork>,
