@@ -1,6 +1,4 @@
-#include <iostream>
-#include <mutex>
-#include <string>
+#include <Kembrik/Console.hpp>
 
 #include <quenfold/Wrappers/Log.hpp>
 
@@ -11,11 +9,6 @@ void log(std::string_view message, KBLogType type) {
   KBLog::default_().write(type, "%@\n", {message});
 }
 
-void _print(std::string_view message) {
-  // The stream is not safe to share once the application has untied it from stdio or given it another buffer.
-  static std::mutex mutex;
-  const std::scoped_lock lock(mutex);
-  std::cout << std::string(message) + '\n' << std::flush;
-}
+void _print(std::string_view message) { kembrik::printLine(message); }
 
 }  // namespace quenfold

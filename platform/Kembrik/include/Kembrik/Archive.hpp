@@ -90,9 +90,9 @@ class ArchiveReader {
   /// The next texts.
   [[nodiscard]] std::vector<std::string> readTexts();
   /// The next array.
-  template <ArchivedNumber T>
-  [[nodiscard]] std::vector<T> readArray() {
-    std::vector<T> numbers(readCount(sizeof(T)));
+  template <ArchivedNumber T, class Allocator = std::allocator<T>>
+  [[nodiscard]] std::vector<T, Allocator> readArray() {
+    std::vector<T, Allocator> numbers(readCount(sizeof(T)));
     const std::string_view bytes = take(numbers.size() * sizeof(T));
     bytes.copy(reinterpret_cast<char*>(numbers.data()), bytes.size());
     return numbers;

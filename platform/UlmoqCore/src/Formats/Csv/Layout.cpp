@@ -1,0 +1,93 @@
+#include "Formats/Csv/Layout.hpp"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include <Kembrik/Unicode.hpp>
+
+#include "Formats/TextFiles.hpp"
+#include "Values/Error.hpp"
+
+namespace quenfold::ulmoq::csv {
+namespace {
+
+/// The file without a byte-order mark, and without the line breaks at its end.
+Extent contentsOf(const kembrik::InputFile& file, const Dialect& dialect) {
+  constexpr std::uint64_t glimpse = 256;
+  constexpr std::string_view lineBreaks = "\r\n";
+  std::string text;
+  readExtent(file, {0, std::min(glimpse, file.size())}, text);
+  Extent contents{text.starts_with(byteOrderMark) ? byteOrderMark.size() : 0, file.size()};
+  const bool endsLinesWithBreaks = dialect.terminator.find_first_not_of(lineBreaks) == std::string::npos;
+  for (bool mayEndInBreak = endsLinesWithBreaks; mayEndInBreak && contents.size() > 0;) {
+    readExtent(file, {contents.end - std::min(glimpse, contents.size()), contents.end}, text);
+    const std::size_t kept = text.find_last_not_of(lineBreaks) + 1;
+    contents.end -= text.size() - kept;
+    mayEndInBreak = kept == 0;
+  }
+  return contents;
+}
+
+/// Moves past the next line that is neither blank nor a comment. Gives where it started and what it was.
+std::optional<std::pair<std::uint64_t, Line>> readFilledLine(Cursor& cursor) {
+  while (!cursor.isAtEnd()) {
+    const std::uint64_t start = cursor.offset();
+    if (const Line line = cursor.readLine(); line != Line::blank && line != Line::comment) return {{start, line}};
+  }
+  return std::nullopt;
+}
+
+/// The header's names. A column that has none is called after its position, and a repeated name gets a number.
+std::vector<std::string> namesFrom(const Cursor& cursor, bool isHeader) {
+  std::vector<std::string> names;
+  std::unordered_map<std::string, std::size_t, kembrik::CanonicalHash, kembrik::CanonicalEqual> repeats;
+  std::vector<std::size_t> repeated;
+  for (const Field& field : cursor.fields()) {
+    const bool isNamed = isHeader && (field.isQuoted || !field.raw.empty());
+    names.push_back(isNamed ? cursor.textOf(field) : fmt::format("X{}", names.size() + 1));
+    if (!repeats.emplace(names.back(), 0).second) repeated.push_back(names.size() - 1);
+  }
+  for (const std::size_t position : repeated) {
+    const std::string stem = names[position];
+    do names[position] = fmt::format("{}.{}", stem, ++repeats[stem]);
+    while (!repeats.emplace(names[position], 0).second);
+  }
+  return names;
+}
+
+bool isAllQuoted(const Cursor& cursor) { return std::ranges::all_of(cursor.fields(), &Field::isQuoted); }
+
+/// Where the body ends if it is to hold no more than `rowLimit` rows.
+std::uint64_t endAfter(std::uint64_t rowLimit, Cursor cursor, const Layout& layout) {
+  for (std::uint64_t rows = 0; rows < rowLimit && !cursor.isAtEnd();) {
+    const Line line = cursor.readLine();
+    rows += layout.isRow(line, cursor.fields().size());
+  }
+  return cursor.offset();
+}
+
+}  // namespace
+
+Layout layoutOf(const kembrik::InputFile& file, const Options& options) {
+  const Dialect& dialect = options.dialect;
+  const Extent contents = contentsOf(file, dialect);
+  Cursor cursor(file, contents, dialect);
+  for (std::uint64_t line = 0; line < options.skippedLines && !cursor.isAtEnd(); ++line) cursor.skipLine();
+
+  const auto first = readFilledLine(cursor);
+  if (!first && options.skippedLines > 0) throw Error("It is empty after the {} skipped lines.", options.skippedLines);
+  if (!first) throw Error("It is empty.");
+  const auto [start, line] = *first;
+  if (line == Line::malformed)
+    throw Error("Something follows a closing quote on line {}.", lineNumbersAt(file, dialect, {start})[0]);
+
+  Layout layout{namesFrom(cursor, options.hasHeader), {options.hasHeader ? cursor.offset() : start, contents.end}};
+  if (options.rowLimit) layout.body.end = endAfter(*options.rowLimit, Cursor(file, layout.body, dialect), layout);
+  if (options.hasHeader && isAllQuoted(cursor) && !std::ranges::all_of(layout.names, needsQuotes)) {
+    Cursor body(file, layout.body, dialect);
+    layout.quotesEverything = readFilledLine(body) && isAllQuoted(body);
+  }
+  return layout;
+}
+
+}  // namespace quenfold::ulmoq::csv

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Formats/Csv/Cursor.hpp"
+
+namespace quenfold::ulmoq::csv {
+
+/// What the start of a file says about the rest.
+struct Layout {
+  /// One distinct name for each field of a row.
+  std::vector<std::string> names;
+  /// Where the rows are that the options ask for.
+  Extent body;
+  /// Whether the header and the first row have every field in quotes, even where there is no need.
+  bool quotesEverything = false;
+
+  /// Whether a line with that many fields is a row. A blank one is only where rows have a single field.
+  [[nodiscard]] bool isRow(Line line, std::size_t fieldCount) const {
+    return (line == Line::record || line == Line::blank) && fieldCount == names.size();
+  }
+};
+
+/// Reads the header, or the first row if there is none. Throws `Error` if there is no such line or it is malformed.
+[[nodiscard]] Layout layoutOf(const kembrik::InputFile& file, const Options& options);
+
+}  // namespace quenfold::ulmoq::csv

@@ -1,0 +1,169 @@
+#include "Formats/Csv/Reader.hpp"
+
+#include <algorithm>
+#include <deque>
+#include <numeric>
+
+#include <fmt/format.h>
+
+#include <Kembrik/Unicode.hpp>
+
+#include "Formats/Csv/Chunker.hpp"
+#include "Formats/Csv/Converter.hpp"
+#include "Formats/Csv/Layout.hpp"
+#include "Formats/TextFiles.hpp"
+
+namespace quenfold::ulmoq::csv {
+namespace {
+
+/// Rows are parsed until they have this many fields, and then converted column by column while those are in the cache.
+constexpr std::size_t fieldsPerBatch = 4096;
+/// How many malformed lines a notice names.
+constexpr std::size_t mostNamedLines = 5;
+
+struct MalformedLines {
+  std::uint64_t count = 0;
+  std::vector<std::uint64_t> firstOffsets;
+
+  void add(std::uint64_t offset) {
+    if (++count <= mostNamedLines) firstOffsets.push_back(offset);
+  }
+};
+
+/// The positions in a row of the fields that are to be read.
+std::vector<std::size_t> wantedFields(const Layout& layout, const Options& options) {
+  std::vector<std::size_t> positions;
+  if (!options.columns) {
+    positions.resize(layout.names.size());
+    std::iota(positions.begin(), positions.end(), 0);
+    return positions;
+  }
+  Table header;
+  for (const std::string& name : layout.names) header.add(name, {});
+  const Table wanted = header.select(*options.columns);
+  for (const std::string& name : wanted.names()) positions.push_back(header.positionOf(name));
+  return positions;
+}
+
+class Reader {
+ public:
+  Reader(const kembrik::InputFile& file, const Options& options, std::uint64_t chunkSize)
+      : file_(file),
+        options_(options),
+        layout_(layoutOf(file, options)),
+        rules_(options.missingValues, !layout_.quotesEverything),
+        positions_(wantedFields(layout_, options)),
+        chunks_(chunksOf(file, layout_.body, options.dialect, chunkSize)),
+        malformed_(chunks_.size()) {
+    std::uint64_t capacity = 0;
+    for (Chunk& chunk : chunks_) {
+      // Every field but the file's last takes a byte at least, so short lines cannot make a wide table claim memory.
+      chunk.mostRows = std::min(chunk.mostRows, (chunk.extent.size() + 1) / layout_.names.size());
+      ranges_.push_back({.first = capacity});
+      capacity += chunk.mostRows;
+    }
+    for (std::size_t column = 0; column < positions_.size(); ++column)
+      converters_.emplace_back(rules_, checkedRowCount(capacity), chunks_.size());
+  }
+
+  Reading read() && {
+    std::vector<std::size_t> pending(chunks_.size());
+    std::iota(pending.begin(), pending.end(), 0);
+    std::vector<std::string> texts(kembrik::threadCount());
+    while (!pending.empty()) {
+      kembrik::parallelFor(pending.size(),
+                           [&](std::size_t index) { convert(pending[index], texts[kembrik::threadIndex()]); });
+      pending = staleChunks();
+    }
+
+    Reading reading{.notice = notice()};
+    for (const std::size_t position : positions_) {
+      reading.table.add(layout_.names[position], std::move(converters_.front()).finish(ranges_));
+      converters_.pop_front();
+    }
+    return reading;
+  }
+
+ private:
+  void convert(std::size_t chunk, std::string& text) {
+    readExtent(file_, chunks_[chunk].extent, text);
+    const bool isWellFormed = kembrik::isValidUTF8(text);
+    const std::size_t width = layout_.names.size();
+    Parser parser(text, options_.dialect);
+    std::vector<Converter::Piece> pieces(converters_.size());
+    std::vector<Field> fields;
+    RowRange range{.first = ranges_[chunk].first};
+    MalformedLines malformed;
+    while (!parser.isAtEnd()) {
+      parseBatch(parser, chunks_[chunk].extent.begin, fields, malformed);
+      const std::size_t rowCount = fields.size() / width;
+      if (range.count + rowCount > chunks_[chunk].mostRows) throw Error("It changed while it was being read.");
+      for (std::size_t column = 0; column < pieces.size() && rowCount > 0; ++column)
+        pieces[column].add(converters_[column], {parser, &fields[positions_[column]], width, rowCount, isWellFormed},
+                           range.first + range.count);
+      range.count += rowCount;
+    }
+    for (std::size_t column = 0; column < pieces.size(); ++column)
+      converters_[column].accept(chunk, std::move(pieces[column]));
+    ranges_[chunk] = range;
+    malformed_[chunk] = std::move(malformed);
+  }
+
+  /// Replaces `fields` by those of the next rows.
+  void parseBatch(Parser& parser, std::uint64_t chunkOffset, std::vector<Field>& fields,
+                  MalformedLines& malformed) const {
+    fields.clear();
+    while (fields.size() < fieldsPerBatch && !parser.isAtEnd()) {
+      const std::uint64_t offset = chunkOffset + parser.offset();
+      const std::size_t before = fields.size();
+      const Line line = parser.readLine(fields);
+      if (layout_.isRow(line, fields.size() - before)) continue;
+      fields.resize(before);
+      if (line != Line::blank && line != Line::comment) malformed.add(offset);
+    }
+  }
+
+  std::vector<std::size_t> staleChunks() const {
+    std::vector<std::size_t> stale;
+    for (std::size_t chunk = 0; chunk < chunks_.size(); ++chunk)
+      if (std::ranges::any_of(converters_, [&](const Converter& converter) { return converter.isStale(chunk); }))
+        stale.push_back(chunk);
+    return stale;
+  }
+
+  std::optional<std::string> notice() const {
+    std::uint64_t count = 0;
+    std::vector<std::uint64_t> offsets;
+    for (const MalformedLines& lines : malformed_) {
+      count += lines.count;
+      offsets.insert(offsets.end(), lines.firstOffsets.begin(), lines.firstOffsets.end());
+    }
+    if (count == 0) return std::nullopt;
+    offsets.resize(std::min(offsets.size(), mostNamedLines));
+    const std::vector<std::uint64_t> numbers = lineNumbersAt(file_, options_.dialect, offsets);
+    const std::string rule = fmt::format("A row has {} field{}, and nothing follows a closing quote.",
+                                         layout_.names.size(), layout_.names.size() == 1 ? "" : "s");
+    if (options_.refusesMalformedLines) throw Error("Line {} is malformed. {}", numbers.front(), rule);
+    return fmt::format("Skipped {0} malformed line{1} of '{2}': line{1} {3}{4}. {5}", count, count == 1 ? "" : "s",
+                       file_.path(), fmt::join(numbers, ", "), count > numbers.size() ? " and others" : "", rule);
+  }
+
+  const kembrik::InputFile& file_;
+  const Options& options_;
+  const Layout layout_;
+  const FieldRules rules_;
+  const std::vector<std::size_t> positions_;
+  std::vector<Chunk> chunks_;
+  std::vector<RowRange> ranges_;
+  std::vector<MalformedLines> malformed_;
+  std::deque<Converter> converters_;
+};
+
+}  // namespace
+
+Reading read(const std::string& path, const Options& options, std::uint64_t chunkSize) {
+  const kembrik::InputFile file(path);
+  return whileReading(path, [&] { return Reader(file, options, chunkSize).read(); });
+}
+
+}  // namespace quenfold::ulmoq::csv

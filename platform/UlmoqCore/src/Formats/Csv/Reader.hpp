@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "Formats/Csv/Options.hpp"
+#include "Tables/Table.hpp"
+
+namespace quenfold::ulmoq::csv {
+
+struct Reading {
+  Table table;
+  /// If malformed lines were skipped, a sentence that says how many and which. The user must get to see it.
+  std::optional<std::string> notice;
+};
+
+/// Small enough for a chunk's text and cells to stay in a processor's cache.
+inline constexpr std::uint64_t defaultChunkSize = std::uint64_t{1} << 20;
+
+/// Reads delimited text in parallel, as docs/table-files.md describes. No value depends on `chunkSize`.
+/// What is thrown names the file.
+[[nodiscard]] Reading read(const std::string& path, const Options& options = {},
+                           std::uint64_t chunkSize = defaultChunkSize);
+
+}  // namespace quenfold::ulmoq::csv

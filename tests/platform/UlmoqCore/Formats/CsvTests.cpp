@@ -1,0 +1,158 @@
+#include <bit>
+#include <cmath>
+#include <random>
+
+#include <Kembrik/Files.hpp>
+
+#include "Formats/Csv/Reader.hpp"
+#include "Formats/Csv/Writer.hpp"
+#include "Samples.hpp"
+
+namespace quenfold::ulmoq {
+namespace {
+
+using testing::HasSubstr;
+
+class Csv : public testing::Test {
+ protected:
+  csv::Reading read(std::string_view text, const Parameters& options = {},
+                    std::uint64_t chunkSize = csv::defaultChunkSize) {
+    return csv::read(folder.write("table.csv", text), csv::optionsFrom(options), chunkSize);
+  }
+
+  struct Case {
+    std::string text;
+    std::string table;
+    Parameters options;
+  };
+
+  /// Each text must give its table wherever it is cut into chunks.
+  void expectTables(std::initializer_list<Case> cases) {
+    for (const auto& [text, table, options] : cases)
+      for (const std::uint64_t chunkSize : {1, 4, 1000}) {
+        const csv::Reading reading = read(text, options, chunkSize);
+        EXPECT_EQ(spelled(reading.table), table) << text << "\nin chunks of " << chunkSize;
+        EXPECT_EQ(reading.notice, std::nullopt) << text;
+      }
+  }
+
+  Table writtenAndRead(const Table& table, std::uint64_t chunkSize = csv::defaultChunkSize) {
+    csv::write(table, folder / "written.csv");
+    return csv::read(folder / "written.csv", {}, chunkSize).table;
+  }
+
+  test::TemporaryFolder folder;
+};
+
+TEST_F(Csv, InfersTypesFromTheWholeColumn) {
+  expectTables({
+      {"a,b,c\n1,1,1.50\n2,2,007\n3,2.5,x\n", R"({"a":[1,2,3],"b":[1.0,2.0,2.5],"c":["1.50","007","x"]})"},
+      {"a,b\n+1, .5 \n-2 ,1E3\n", R"({"a":[1,-2],"b":[0.5,1000.0]})"},
+      {"a,b\n9223372036854775808,inf\n1,NaN\n", R"({"a":[9.223372036854776e+18,1.0],"b":[1e999,NaN]})"},
+      {"a,b,c\n0x10,1e,+-1\n", R"({"a":["0x10"],"b":["1e"],"c":["+-1"]})"},
+      {"a,b,c\n,\"\",NA\n1,\"NA\",\n", R"({"a":[null,1],"b":["","NA"],"c":[null,null]})"},
+      {"\"zip\",\"n\"\n\"007\",1\n", R"({"zip":["007"],"n":[1]})"},
+      {"\"a\",\"b\"\n\"1\",\"\"\n\"NA\",\"x\"\n", R"({"a":[1,null],"b":["","x"]})"},
+      {"a,b,c\n\"[1, 2.5]\",{},[1]\n,\"{\"\"k\"\": []}\",{}\n",
+       R"({"a":[[1,2.5],null],"b":[{},{"k":[]}],"c":["[1]","{}"]})"},
+  });
+}
+
+TEST_F(Csv, FindsRecordsAndFields) {
+  expectTables({
+      {"\uFEFFa,b\r\n1,x\r\n\r\n2,\"y\"\r\n", R"({"a":[1,2],"b":["x","y"]})"},
+      {"\n\na,b\n1,2", R"({"a":[1],"b":[2]})"},
+      {"a,b\n\"1\n\n2,3\n\",\"\"\"\n\"\"\"\n4\",5 \"x\n", R"({"a":["1\n\n2,3\n","4\""],"b":["\"\n\"","5 \"x"]})"},
+      {"a,b\n1\\,2,\"\\\"C:\\dir\\\\\" \n", R"({"a":["1,2"],"b":["\"C:\\dir\\"]})"},
+      {"a\n1\n\n2\n\n\n", R"({"a":[1,null,2]})"},
+      {"a,a,,a.1\n", R"({"a":[],"a.2":[],"X3":[],"a.1":[]})"},
+      {"\xE9,b\n\xE9t\xE9,1\n", "{\"\uFFFD\":[\"\uFFFDt\uFFFD\"],\"b\":[1]}"},
+  });
+}
+
+TEST_F(Csv, HonoursEveryOption) {
+  expectTables({
+      {"1,x\n2,y\n", R"({"X1":[1,2],"X2":["x","y"]})", {{"header", 0}}},
+      {"a::b\n1:2::3,4\n", R"({"a":["1:2"],"b":["3,4"]})", {{"delimiter", "::"}}},
+      {"a   b\n 1  2\n", R"({"a":[1],"b":[2]})", {{"delimiter", " "}}},
+      {"a | b | c\n1 |  | 3\n", R"({"a":[1],"b":[null],"c":[3]})", {{"delimiter", " | "}}},
+      {"// \"\na,b\n1,x // y\n  // z\n2,\"//\"\n", R"({"a":[1,2],"b":["x","//"]})", {{"comment_char", "//"}}},
+      {"a,b\n\\,x^,y\n", R"({"a":["\\"],"b":["x,y"]})", {{"escape_char", "^"}}},
+      {"a\n\"x\\\"\n", R"({"a":["x\\"]})", {{"escape_char", ""}}},
+      {"a\n\"x\"\"\"\n", R"({"a":["x\""]})", {{"escape_char", "\""}, {"double_quote", 0}}},
+      {"a,b\n§1,§§§,\"\n", R"({"a":["1,§"],"b":["\""]})", {{"quote_char", "§"}}},
+      {"a,b\n\"1,2\n", R"({"a":["\"1"],"b":[2]})", {{"quote_char", ""}}},
+      {"a, b\nx, y\n", R"({"a":["x"]," b":[" y"]})", {{"skip_initial_space", 0}}},
+      {"a,b\n-999,NA\n1,?\n", R"({"a":[null,1],"b":["NA",null]})", {{"na_values", List{"-999", "?"}}}},
+      {"a,b;1,x\ny;2,z;", R"({"a":[1,2],"b":["x\ny","z"]})", {{"line_terminator", ";"}}},
+      {"a||x|||y||z", R"({"a":["x","|y","z"]})", {{"line_terminator", "||"}}},
+      {"a,b,c\n1,2,3\n", R"({"c":[3],"a":[1]})", {{"output_columns", List{"c", "a"}}}},
+      {"a,b\n1,\"\n\"\n\n2,y\nx,\"open\n", R"({"a":[1,2],"b":["\n","y"]})", {{"row_limit", 2}}},
+      {"a\n1\n", R"({"a":[]})", {{"row_limit", 0}}},
+      {"a \"title\n\na\n1\n", R"({"a":[1]})", {{"skip_rows", 2}}},
+  });
+  EXPECT_THAT(read("a\n\"x\"\"y\"\n", {{"double_quote", 0}}).notice.value(), HasSubstr("line 2."));
+}
+
+TEST_F(Csv, SkipsMalformedLinesAndSaysWhich) {
+  const std::string text = "a,b\n1,\"x\ny\"\n2\n3,4,5\n\"6\"7,8\n,z\n1\n1\n1\n9,\n";
+  for (const std::uint64_t chunkSize : {1, 9, 1000}) {
+    const csv::Reading reading = read(text, {}, chunkSize);
+    EXPECT_EQ(spelled(reading.table), R"({"a":[1,null,9],"b":["x\ny","z",null]})");
+    EXPECT_THAT(reading.notice.value(),
+                testing::AllOf(HasSubstr("Skipped 6 malformed lines"), HasSubstr("lines 4, 5, 6, 8, 9 and others")));
+  }
+  EXPECT_THAT(test::messageOf([&] { return read(text, {{"error_bad_lines", 1}}); }), HasSubstr("Line 4 is malformed"));
+}
+
+TEST_F(Csv, RefusesBadFilesAndOptions) {
+  const std::initializer_list<Case> cases{{"", "table.csv': It is empty"},
+                                          {"\uFEFF\n \n", "It is empty"},
+                                          {"a\n1\n", "after the 9 skipped lines", {{"skip_rows", 9}}},
+                                          {std::string("a,b\n1,2\n3,\0\n", 12), "binary"},
+                                          {"a,b\n1,2\n3,\"4\n5,6\n7,8\n", "line 3 never closes"},
+                                          {"\"a,b\n1,2\n", "line 1 never closes"},
+                                          {"\"a\"b\n", "closing quote on line 1"},
+                                          {"a\n", "'b'", {{"output_columns", List{"b"}}}},
+                                          {"a\n", "'delimiter' must not be empty", {{"delimiter", ""}}},
+                                          {"a\n", "'delimiter' and 'quote_char'", {{"delimiter", "\""}}},
+                                          {"a\n", "'quote_char' must be one character", {{"quote_char", "''"}}},
+                                          {"a\n", "'row_limit' must not be negative", {{"row_limit", -1}}},
+                                          {"a\n", "'header' must be 0 or 1", {{"header", "yes"}}},
+                                          {"a\n", "'separator' is not known", {{"separator", ";"}}}};
+  for (const auto& [text, message, options] : cases)
+    EXPECT_THAT(test::messageOf<Error>([&] { return read(text, options, 1); }), HasSubstr(message));
+  EXPECT_THAT(test::messageOf([&] { return csv::read(folder / "absent.csv"); }), HasSubstr("absent.csv"));
+}
+
+TEST_F(Csv, ReadsBackWhatItWrote) {
+  const Table table = awkwardTable();
+  EXPECT_EQ(spelled(writtenAndRead(table, 16)), spelled(table));
+  for (const std::string& name : table.names()) {
+    const Table alone{{name, table.column(name)}};
+    EXPECT_EQ(spelled(writtenAndRead(alone)), spelled(alone));
+  }
+}
+
+TEST_F(Csv, WritesPlainCellsPlainly) {
+  csv::write({{"n", columnOf({1, none})}, {"x", columnOf({2.0, 0.25})}, {"t", columnOf({"a b", "C:\\\u00e9,\""})}},
+             folder / "plain.csv");
+  EXPECT_EQ(kembrik::readFile(folder / "plain.csv"), "n,x,t\n1,2.0,a b\n,0.25,\"C:\\\u00e9,\"\"\"\n");
+}
+
+TEST_F(Csv, KeepsEveryBitAndRowOfALargeTable) {
+  std::mt19937_64 random(1);
+  ColumnBuilder reals;
+  ColumnBuilder texts;
+  for (int row = 0; row < 60'000; ++row) {
+    const double real = row % 2 ? std::bit_cast<double>(random()) : std::round(random() % 1'000'000 - 5e5) / 1000;
+    reals.append(std::isnan(real) ? none : real);
+    texts.append(row % 7 ? Value(std::to_string(row) + std::string(row == 0 || row == 500 ? 20'000 : row % 3, '\n'))
+                         : none);
+  }
+  const Table table{{"real", std::move(reals).finish()}, {std::string(10'000, 't'), std::move(texts).finish()}};
+  EXPECT_TRUE(rowsOf(writtenAndRead(table, 10'000)) == rowsOf(table));
+}
+
+}  // namespace
+}  // namespace quenfold::ulmoq
