@@ -100,7 +100,7 @@ TEST(DataValue, ReadsOnlyWhatIsOfTheKindAndFits) {
   EXPECT_FALSE(VxDataValue(Sequence{1, "a"}).as<std::vector<int>>());
   EXPECT_FALSE((VxDataValue(Dictionary{{"a", 1}, {2, 1}}).as<std::map<std::string, int>>()));
   EXPECT_EQ((VxDataValue(Dictionary{{1, 10}, {2, 20}}).as<std::map<bool, int>>()), (std::map<bool, int>{{true, 20}}));
-  EXPECT_THROW(VxDataValue(std::numeric_limits<std::uint64_t>::max()), QuenfoldError);
+  EXPECT_THROW(VxDataValue{std::numeric_limits<std::uint64_t>::max()}, QuenfoldError);
 }
 
 TEST(DataValue, ACoreValueOfAnotherKindGivesNothingAndIsLogged) {
