@@ -1,12 +1,10 @@
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 
-#include <sys/resource.h>
-
 #include <Kembrik/FileManager.hpp>
 
+#include "Support/FullDisk.hpp"
 #include "Support/TemporaryFolder.hpp"
 #include "TableFixtures.hpp"
 
@@ -21,24 +19,6 @@ class TableFiles : public testing::Test {
  protected:
   const URL remote = *URL::fromString("https://example.org/a.csv");
   TemporaryFolder folder;
-};
-
-/// While it lives, no file can grow beyond a few bytes, as on a full disk.
-class FullDisk {
- public:
-  FullDisk() : handler_(std::signal(SIGXFSZ, SIG_IGN)) {
-    getrlimit(RLIMIT_FSIZE, &previous_);
-    const rlimit small{1000, previous_.rlim_max};
-    setrlimit(RLIMIT_FSIZE, &small);
-  }
-  ~FullDisk() {
-    setrlimit(RLIMIT_FSIZE, &previous_);
-    std::signal(SIGXFSZ, handler_);
-  }
-
- private:
-  void (*handler_)(int);
-  rlimit previous_{};
 };
 
 TEST_F(TableFiles, PassEachParsingOptionToTheReader) {

@@ -77,6 +77,8 @@ TEST(StratifiedSplit, PutsEveryRowInAPartWhateverItsCell) {
     EXPECT_THAT(split.prefix(2)["partition"].sort(), ElementsAre(0, 1)) << labels;
     EXPECT_THAT(split.suffix(2)["partition"].sort(), ElementsAre(0, 1)) << labels;
   }
+  const VxDataTable unlabeled{{"label", {missing, missing}}};
+  EXPECT_THAT(unlabeled.stratifiedSplit({0, 1}, "label")["partition"], ElementsAre(1, 1));
 }
 
 TEST(StratifiedSplit, RefusesWhatItCannotSplit) {

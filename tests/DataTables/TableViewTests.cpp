@@ -15,6 +15,7 @@ using testing::HasSubstr;
 
 static_assert(std::ranges::random_access_range<VxDataTable::Rows> && std::ranges::sized_range<VxDataTable::Rows>);
 static_assert(std::ranges::random_access_range<VxDataTable::Row>);
+static_assert(CustomTrellenDisplayConvertible<VxDataTable::Rows> && CustomTrellenDisplayConvertible<VxVisualizable>);
 
 TEST(Rows, AreReadByNameOrInOrder) {
   const VxDataTable::Row row = sales().rows()[4];

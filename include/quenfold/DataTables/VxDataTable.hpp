@@ -91,7 +91,7 @@ class [[nodiscard]] VxDataTable : public _ResultHolder<std::shared_ptr<_DataTabl
   template <std::ranges::input_range Columns>
     requires std::convertible_to<std::ranges::range_reference_t<Columns>, NamedColumn>
   explicit VxDataTable(Columns&& columns) : VxDataTable() {
-    for (const NamedColumn column : columns) addOrThrow(column);
+    for (auto&& column : columns) addOrThrow(column);
   }
   /// @}
 

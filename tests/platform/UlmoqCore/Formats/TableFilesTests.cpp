@@ -1,13 +1,11 @@
-#include <csignal>
 #include <filesystem>
-
-#include <sys/resource.h>
 
 #include <Kembrik/Files.hpp>
 #include <UlmoqCore/TableFiles.h>
 
 #include "Interface/TableHandles.hpp"
 #include "Samples.hpp"
+#include "Support/FullDisk.hpp"
 
 namespace quenfold::ulmoq {
 namespace {
@@ -22,31 +20,13 @@ std::string failureToSave(const Table& table, const std::string& path, const cha
   return message;
 }
 
-/// Makes the disk seem full after a few bytes, while it lives.
-class FileSizeLimit {
- public:
-  FileSizeLimit() : handler_(std::signal(SIGXFSZ, SIG_IGN)) {
-    getrlimit(RLIMIT_FSIZE, &before_);
-    const rlimit limit{1000, before_.rlim_max};
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &before_);
-    std::signal(SIGXFSZ, handler_);
-  }
-
- private:
-  sighandler_t handler_;
-  rlimit before_{};
-};
-
 TEST(TableFiles, AFailedWriteLeavesWhatWasThere) {
   const Table large{{"a", Column::ofIntegers(filled<std::int64_t>(200'000, 7))}};
   for (const std::string format : {"csv", "json", "binary", "xml"}) {
     const test::TemporaryFolder folder;
     const std::string file = folder.write("table.bin", "before");
     const std::string message =
-        (FileSizeLimit(), failureToSave(large, format == "binary" ? folder.path() : file, format.c_str()));
+        (test::FullDisk(), failureToSave(large, format == "binary" ? folder.path() : file, format.c_str()));
     EXPECT_THAT(message, testing::HasSubstr(format == "xml" ? "not as 'xml'" : "Cannot write"));
     EXPECT_EQ(kembrik::readFile(file), "before");
     EXPECT_EQ(std::ranges::distance(std::filesystem::directory_iterator(folder.path())), 1);
