@@ -21,6 +21,11 @@ struct SparseRows {
   }
   /// Ends the row that is being built.
   void endRow() { starts.push_back(indices.size()); }
+  /// Adds whole rows of the same width.
+  void append(const SparseRows& others);
+
+  /// Writes `width` features for each row, with NaN for those that it does not name.
+  void spreadInto(std::span<float> dense) const;
 
   /// @name The rows that have been ended
   /// @{

@@ -16,7 +16,8 @@ using Vector = Eigen::ArrayXd;
 constexpr std::size_t rememberedSteps = 10;
 constexpr std::size_t mostConjugateSteps = 200;
 /// A Newton step is solved for until its residual has shrunk to this share.
-constexpr double newtonResidual = 0.02;
+constexpr double roughResidual = 0.02;
+constexpr double exactResidual = 1e-8;
 constexpr int mostHalvings = 30;
 /// A step must bring this share of the decrease that its slope promises.
 constexpr double sufficientDecrease = 1e-4;
@@ -118,12 +119,12 @@ class Objective {
 };
 
 /// Solves for the Newton step by preconditioned conjugate gradients, which never form the matrix.
-Vector newtonStep(const Objective& objective, const Vector& slope, const Vector& freedom) {
+Vector newtonStep(const Objective& objective, const Vector& slope, const Vector& freedom, double share) {
   Vector step = Vector::Zero(objective.size());
   Vector residual = -slope;
   Vector direction = residual / objective.diagonal();
   double error = dot(residual, direction);
-  const double goal = error * newtonResidual * newtonResidual;
+  const double goal = error * share * share;
   for (std::size_t count = 0; count < mostConjugateSteps && error > goal; ++count) {
     const Vector curved = objective.curved(direction) * freedom;
     const double curvature = dot(direction, curved);
@@ -184,6 +185,7 @@ std::optional<Point> searchLine(Objective& objective, const Point& from, const V
 
 inferra::LinearModel fitLinear(const Design& design, const Loss& loss, const LinearOptions& options) {
   const bool newton = options.method == LinearOptions::Method::newton;
+  const double residual = loss.isQuadratic() && options.l1 == 0 ? exactResidual : roughResidual;
   Objective objective(design, loss, options);
   History history;
   Point point = objective.at(Vector::Zero(objective.size()));
@@ -191,7 +193,7 @@ inferra::LinearModel fitLinear(const Design& design, const Loss& loss, const Lin
     const Vector slope = objective.slopeAt(point);
     if (slope.abs().maxCoeff() <= options.tolerance) break;
     const Vector freedom = objective.freedomAt(point, slope);
-    const Vector step = newton ? newtonStep(objective, slope, freedom) : history.step(slope, objective.diagonal());
+    const Vector step = newton ? newtonStep(objective, slope, freedom, residual) : history.step(slope, objective.diagonal());
     std::optional<Point> next = searchLine(objective, point, slope, options.stepSize * step * freedom);
     if (!next) break;
     if (!newton) history.record(point, *next);

@@ -14,6 +14,8 @@ class Loss {
   [[nodiscard]] virtual std::size_t outputCount() const = 0;
   /// About how large the second derivatives are while a fit is under way.
   [[nodiscard]] virtual double typicalCurvature() const = 0;
+  /// Whether they are the same everywhere, so that one exact Newton step ends the fit.
+  [[nodiscard]] virtual bool isQuadratic() const { return false; }
 
   /// Returns the row's loss and replaces `scores` by its derivatives.
   virtual double evaluate(std::size_t row, std::span<double> scores) const = 0;
@@ -60,6 +62,7 @@ class SquaredLoss final : public Loss {
 
   [[nodiscard]] std::size_t outputCount() const override { return 1; }
   [[nodiscard]] double typicalCurvature() const override { return 1; }
+  [[nodiscard]] bool isQuadratic() const override { return true; }
   double evaluate(std::size_t row, std::span<double> scores) const override;
   void curve(std::size_t, std::span<const float>, std::span<double>) const override {}
 

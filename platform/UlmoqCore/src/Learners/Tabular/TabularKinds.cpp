@@ -1,0 +1,15 @@
+#include "Learners/Tabular/TabularKinds.hpp"
+
+#include "Learners/Tabular/TabularModel.hpp"
+
+namespace quenfold::ulmoq {
+
+std::unique_ptr<TrainedModel> TabularKind::learn(const Parameters& arguments) const {
+  Options options(arguments, "options");
+  const Fit fit = configure(options);
+  const Problem problem = problemOf(arguments, options, task);
+  options.finish();
+  return std::make_unique<TabularModel>(fit(problem), problem);
+}
+
+}  // namespace quenfold::ulmoq
