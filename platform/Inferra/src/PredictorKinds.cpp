@@ -4,6 +4,7 @@
 
 #include <Inferra/ImageClassifier.hpp>
 #include <Inferra/ImageNetwork.hpp>
+#include <Inferra/TabularPredictor.hpp>
 #include <Inferra/Text/Gazetteer.hpp>
 #include <Inferra/Text/TextClassifier.hpp>
 #include <Inferra/Text/WordEmbedding.hpp>
@@ -26,6 +27,7 @@ constexpr PredictorKind kind{Kind::tag, [](kembrik::ArchiveReader& archive) -> s
 /// Every kind of predictor that a model file can hold.
 const std::initializer_list<PredictorKind> kinds{
     // Tables
+    kind<TabularPredictor>,
 
     // Texts
     kind<TextClassifier>, kind<WordTagger>, kind<WordEmbedding>, kind<Gazetteer>,

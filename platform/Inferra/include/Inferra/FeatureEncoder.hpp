@@ -10,11 +10,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include <Kembrik/Archive.hpp>
-#include <Kembrik/Unicode.hpp>
-
 #include <Inferra/SparseRows.hpp>
 #include <Inferra/VxFeatureValue.hpp>
+#include <Kembrik/Archive.hpp>
+#include <Kembrik/Unicode.hpp>
 
 namespace quenfold::inferra {
 

@@ -35,6 +35,9 @@ class LinearModel {
   [[nodiscard]] const std::vector<double>& biases() const { return biases_; }
   /// @}
 
+  /// The model whose scores are these times `factor`, plus `offset`.
+  [[nodiscard]] LinearModel scaled(double factor, double offset = 0) const;
+
   /// The scores of one example, which has exactly `featureCount` features.
   [[nodiscard]] std::vector<double> scores(std::span<const float> features) const;
   /// The softmax of `scores`.

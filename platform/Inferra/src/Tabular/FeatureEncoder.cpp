@@ -81,7 +81,8 @@ void FeatureEncoder::encode(const VxFeatureValue& value, std::size_t first, Spar
   if (value.isMissing()) return;
   if (!accepts(kind_, value.type()))
     throw KBError(fmt::format("The input '{}' must be {}, but it is {}.", input_.name,
-                              nounOf(kind_ == Kind::number ? VxFeatureType::double_ : input_.type), nounOf(value.type())));
+                              nounOf(kind_ == Kind::number ? VxFeatureType::double_ : input_.type),
+                              nounOf(value.type())));
   switch (kind_) {
     case Kind::number: return encodeNumber(value.doubleValue(), first, rows);
     case Kind::vector: return encodeVector(value, first, rows);
@@ -94,7 +95,8 @@ void FeatureEncoder::encode(const VxFeatureValue& value, std::size_t first, Spar
 void FeatureEncoder::encodeVector(const VxFeatureValue& value, std::size_t first, SparseRows& rows) const {
   const std::vector<double> elements = elementsOf(value);
   if (!elements.empty() && elements.size() != width())
-    throw KBError(fmt::format("The input '{}' must have {} elements, but it has {}.", input_.name, width(), elements.size()));
+    throw KBError(
+        fmt::format("The input '{}' must have {} elements, but it has {}.", input_.name, width(), elements.size()));
   for (std::size_t element = 0; element < elements.size(); ++element)
     encodeNumber(elements[element], first, rows, element);
 }

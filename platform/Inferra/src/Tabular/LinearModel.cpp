@@ -43,6 +43,13 @@ void LinearModel::write(kembrik::ArchiveWriter& writer) const {
   writer.writeArray(weights_);
 }
 
+LinearModel LinearModel::scaled(double factor, double offset) const {
+  LinearModel model = *this;
+  for (double& weight : model.weights_) weight *= factor;
+  for (double& bias : model.biases_) bias = bias * factor + offset;
+  return model;
+}
+
 std::vector<double> LinearModel::scores(std::span<const float> features) const {
   assert(features.size() == featureCount());
   std::vector<double> scores = biases_;

@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include "Kinds/Model.hpp"
+#include "Learners/Tabular/AutomaticChoice.hpp"
 #include "Metrics/PredictionMetrics.hpp"
 
 namespace quenfold::ulmoq {
@@ -12,8 +14,16 @@ struct Function {
   Variant (*run)(const Parameters& arguments);
 };
 
+template <Task task>
+Variant automaticModel(const Parameters& arguments) {
+  ChosenModel chosen = chooseModel(arguments, task);
+  return std::make_shared<Model>(std::string(chosen.kind), std::move(chosen.model));
+}
+
 const std::initializer_list<Function> functions{
     // Training
+    {"_supervised_learning.create_automatic_classifier_model", automaticModel<Task::classification>},
+    {"_supervised_learning.create_automatic_regression_model", automaticModel<Task::regression>},
 
     // Evaluation
     {"evaluation.compute_classifier_metrics", computeClassifierMetrics},

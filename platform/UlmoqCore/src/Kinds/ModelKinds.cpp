@@ -3,11 +3,19 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "Learners/Tabular/TabularKinds.hpp"
+
 namespace quenfold::ulmoq {
 namespace {
 
+template <const TabularKind& kind>
+constexpr ModelKind tabular{kind.name, [](const Parameters& arguments) { return kind.learn(arguments); }};
+
 const std::initializer_list<ModelKind> kinds{
     // Tables
+    tabular<logisticClassifier>, tabular<supportVectorClassifier>, tabular<treeClassifier>,
+    tabular<forestClassifier>,   tabular<boostedClassifier>,       tabular<linearRegressor>,
+    tabular<treeRegressor>,      tabular<forestRegressor>,         tabular<boostedRegressor>,
 
     // Texts
 

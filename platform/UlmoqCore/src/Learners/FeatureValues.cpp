@@ -1,10 +1,13 @@
 #include "Learners/FeatureValues.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace quenfold::ulmoq {
 namespace {
+
+double numberOf(const Value& element) { return element.isUndefined() ? std::nan("") : element.number(); }
 
 template <class Element, class Read>
 std::vector<Element> elementsOf(const List& list, Read read) {
@@ -16,13 +19,13 @@ std::vector<Element> elementsOf(const List& list, Read read) {
 VxFeatureValue listOf(const List& list, VxFeatureType wanted) {
   if (wanted == VxFeatureType::ints) return elementsOf<std::int64_t>(list, &Value::integer);
   if (wanted == VxFeatureType::strings) return elementsOf<std::string>(list, &Value::text);
-  return elementsOf<double>(list, &Value::number);
+  return elementsOf<double>(list, numberOf);
 }
 
 VxFeatureValue::Dictionary dictionaryOf(const Dictionary& dictionary) {
   VxFeatureValue::Dictionary entries;
   for (const auto& [key, value] : dictionary)
-    entries[key.type() == Type::integer ? std::to_string(key.integer()) : key.text()] = value.number();
+    entries[key.type() == Type::integer ? std::to_string(key.integer()) : key.text()] = numberOf(value);
   return entries;
 }
 

@@ -8,6 +8,7 @@
 namespace quenfold::ulmoq {
 
 /// A cell as a model's input. A list becomes one of `wanted`; throws `Error` if its elements do not allow that.
+/// A missing element among numbers becomes NaN.
 [[nodiscard]] VxFeatureValue featureValueOf(const Value& cell, VxFeatureType wanted);
 
 /// A model's output as a cell.

@@ -1,9 +1,7 @@
 #include "Learners/TrainingData.hpp"
 
-#include <algorithm>
-#include <numeric>
-
-#include "Tables/Grouping.hpp"
+#include "Metrics/RowLabels.hpp"
+#include "Tables/ColumnBuilder.hpp"
 
 namespace quenfold::ulmoq {
 namespace {
@@ -39,25 +37,12 @@ Classes classesOf(const Column& column, std::string_view name, std::size_t fewes
   if (column.type() != Type::integer && column.type() != Type::text)
     throw Error("The labels in column '{}' must be of type Int or String, not {}.", name, nameOf(column.type()));
 
-  const Grouping grouping = groupingOf(column);
-  if (grouping.groupCount() < fewest)
+  RowLabels rows = rowLabelsOf(column);
+  if (rows.labels.size() < fewest)
     throw Error("Column '{}' must hold at least {} different labels, but it holds {}.", name, fewest,
-                grouping.groupCount());
-
-  Rows firstRows(grouping.firstRows.begin(), grouping.firstRows.end());
-  std::ranges::sort(firstRows, [&](Row left, Row right) {
-    return column.type() == Type::integer ? column.integers()[left] < column.integers()[right]
-                                          : kembrik::canonicallyLess(column.text(left), column.text(right));
-  });
-  std::vector<std::uint32_t> classOfGroup(firstRows.size());
-  for (std::uint32_t number = 0; number < firstRows.size(); ++number)
-    classOfGroup[grouping.groupOfRow[firstRows[number]]] = number;
-
-  Classes classes{.distinct = column.take(firstRows).compacted()};
-  classes.labels = labelsOf(classes.distinct);
-  classes.ofRow.reserve(column.size());
-  for (Row group : grouping.groupOfRow) classes.ofRow.push_back(classOfGroup[group]);
-  return classes;
+                rows.labels.size());
+  const Column distinct = columnOf(rows.labels, column.type());
+  return {distinct, labelsOf(distinct), std::move(rows.ofRow)};
 }
 
 }  // namespace quenfold::ulmoq

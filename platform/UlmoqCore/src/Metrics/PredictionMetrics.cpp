@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Metrics/ClassificationReport.hpp"
+#include "Metrics/MetricChoice.hpp"
 #include "Values/Error.hpp"
 
 namespace quenfold::ulmoq {
@@ -39,8 +40,7 @@ ClassPredictions predictionsOf(const Column& dictionaries, const List& given) {
 }  // namespace
 
 Variant computeClassifierMetrics(const Parameters& arguments) {
-  if (const auto metric = arguments.get<std::string>("metric", "report"); metric != "report")
-    throw Error("There is no metric '{}'; the only one is 'report'.", metric);
+  requireReport(arguments);
   const auto target = arguments.get<std::string>("target");
   const Column truth = arguments.get<Table>("data").column(target);
   const ClassPredictions predictions =

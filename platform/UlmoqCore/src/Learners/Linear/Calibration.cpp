@@ -27,7 +27,8 @@ double slopeAt(double factor, std::span<const Sample> samples) {
     probabilities = scores;
     for (double& score : probabilities) score *= factor;
     inferra::softmax(probabilities);
-    for (std::size_t output = 0; output < scores.size(); ++output) slope += (probabilities[output] - doubt) * scores[output];
+    for (std::size_t output = 0; output < scores.size(); ++output)
+      slope += (probabilities[output] - doubt) * scores[output];
     slope -= (1 - doubt * classCount) * scores[truth];
   }
   return slope;

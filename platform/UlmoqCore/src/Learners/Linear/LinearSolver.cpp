@@ -193,7 +193,8 @@ inferra::LinearModel fitLinear(const Design& design, const Loss& loss, const Lin
     const Vector slope = objective.slopeAt(point);
     if (slope.abs().maxCoeff() <= options.tolerance) break;
     const Vector freedom = objective.freedomAt(point, slope);
-    const Vector step = newton ? newtonStep(objective, slope, freedom, residual) : history.step(slope, objective.diagonal());
+    const Vector step =
+        newton ? newtonStep(objective, slope, freedom, residual) : history.step(slope, objective.diagonal());
     std::optional<Point> next = searchLine(objective, point, slope, options.stepSize * step * freedom);
     if (!next) break;
     if (!newton) history.record(point, *next);

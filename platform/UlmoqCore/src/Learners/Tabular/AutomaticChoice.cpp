@@ -30,7 +30,10 @@ struct Candidate {
 
 std::vector<Candidate> candidatesFor(Task task) {
   std::vector<Candidate> candidates;
-  for (const TabularKind& kind : tabularKinds) {
+  // The simpler kinds come first, and so win a tie.
+  for (const TabularKind& kind :
+       {logisticClassifier, supportVectorClassifier, treeClassifier, forestClassifier, boostedClassifier,
+        linearRegressor, treeRegressor, forestRegressor, boostedRegressor}) {
     Options defaults({}, "options");
     if (kind.task == task) candidates.push_back({kind.name, kind.configure(defaults)});
   }
@@ -102,7 +105,7 @@ ChosenModel chooseModel(const Parameters& arguments, Task task) {
   // An unusable column is to be refused here: the shuffled folds would name the wrong row.
   static_cast<void>(encodingFor(problem, Consumer::trees));
   const Candidate best = bestFor(problem, task);
-  return {best.kind, std::make_unique<TabularModel>(best.fit(problem), problem)};
+  return {best.kind, tabularModel(best.fit(problem), problem)};
 }
 
 }  // namespace quenfold::ulmoq

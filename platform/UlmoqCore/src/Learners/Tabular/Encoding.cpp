@@ -28,7 +28,9 @@ void requireFinite(double number, std::size_t row) {
 }
 
 /// The text under which an element of a list or a key of a dictionary is known.
-std::string textOf(const Value& key) { return key.type() == Type::integer ? std::to_string(key.integer()) : key.text(); }
+std::string textOf(const Value& key) {
+  return key.type() == Type::integer ? std::to_string(key.integer()) : key.text();
+}
 
 /// At most `limit` of the texts, the commonest first.
 std::vector<std::string> vocabularyOf(const Column& texts, std::size_t limit) {
@@ -108,7 +110,8 @@ class EncoderMaker {
       if (!elements.empty() && elements.size() != numbersByElement.size())
         throw Error("Row {} has {} elements, but the rows before it have {}.", row, elements.size(),
                     numbersByElement.size());
-      for (std::size_t index = 0; index < elements.size(); ++index) observe(numbersByElement[index], elements[index], row);
+      for (std::size_t index = 0; index < elements.size(); ++index)
+        observe(numbersByElement[index], elements[index], row);
     }
     std::vector<Scaling> scalings;
     for (const auto& numbers : numbersByElement) scalings.push_back(scalingOf(numbers));
@@ -130,7 +133,8 @@ class EncoderMaker {
       const VxFeatureValue cell = featureValueOf(column[row], input.type);
       for (const auto& [key, amount] : cell.dictionaryValue()) {
         requireFinite(amount, row);
-        if (const auto position = unscaled.positionOf(key)) largest[*position] = std::fmax(largest[*position], std::abs(amount));
+        if (const auto position = unscaled.positionOf(key))
+          largest[*position] = std::fmax(largest[*position], std::abs(amount));
       }
     }
     if (forTrees_) return unscaled;

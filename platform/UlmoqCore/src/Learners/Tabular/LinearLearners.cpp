@@ -33,7 +33,8 @@ std::vector<double> factorsOf(const inferra::FeatureEncoding& encoding) {
   std::vector<double> factors;
   for (const inferra::FeatureEncoder& encoder : encoding) {
     const std::size_t end = factors.size() + encoder.width();
-    for (const inferra::Scaling& scaling : encoder.scalings()) factors.push_back(std::min(scaling.factor, largestPenalty));
+    for (const inferra::Scaling& scaling : encoder.scalings())
+      factors.push_back(std::min(scaling.factor, largestPenalty));
     factors.resize(end, 1);
   }
   return factors;
@@ -63,7 +64,9 @@ inferra::TabularPredictor fitProblem(const Problem& problem, Settings settings) 
   if (!settings.rescales) settings.solver.penaltyScales = factors;
   if (rows.values.size() * std::max<std::size_t>(problem.labels.size(), 1) <= mostWorkForNewton)
     settings.solver.method = LinearOptions::Method::newton;
-  settings.solver.onIteration = [&](std::size_t, double loss) { progress.advance(1, fmt::format("loss {:.4g}", loss)); };
+  settings.solver.onIteration = [&](std::size_t, double loss) {
+    progress.advance(1, fmt::format("loss {:.4g}", loss));
+  };
   return {problem.target, problem.labels, std::move(encoding), fitRows(problem, rows, settings)};
 }
 

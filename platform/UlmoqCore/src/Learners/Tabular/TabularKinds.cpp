@@ -9,7 +9,7 @@ std::unique_ptr<TrainedModel> TabularKind::learn(const Parameters& arguments) co
   const Fit fit = configure(options);
   const Problem problem = problemOf(arguments, options, task);
   options.finish();
-  return std::make_unique<TabularModel>(fit(problem), problem);
+  return tabularModel(fit(problem), problem);
 }
 
 }  // namespace quenfold::ulmoq

@@ -19,16 +19,15 @@ struct TabularKind {
   [[nodiscard]] std::unique_ptr<TrainedModel> learn(const Parameters& arguments) const;
 };
 
-/// The simpler ones come first, and so win a tie in the automatic choice.
-inline constexpr TabularKind tabularKinds[] = {
-    {"classifier_logistic_regression", Task::classification, linearRegression},
-    {"classifier_svm", Task::classification, supportVectorMachine},
-    {"decision_tree_classifier", Task::classification, decisionTree},
-    {"random_forest_classifier", Task::classification, randomForest},
-    {"boosted_trees_classifier", Task::classification, boostedTrees},
-    {"regression_linear_regression", Task::regression, linearRegression},
-    {"decision_tree_regression", Task::regression, decisionTree},
-    {"random_forest_regression", Task::regression, randomForest},
-    {"boosted_trees_regression", Task::regression, boostedTrees}};
+inline constexpr TabularKind logisticClassifier{"classifier_logistic_regression", Task::classification,
+                                                linearRegression};
+inline constexpr TabularKind supportVectorClassifier{"classifier_svm", Task::classification, supportVectorMachine};
+inline constexpr TabularKind treeClassifier{"decision_tree_classifier", Task::classification, decisionTree};
+inline constexpr TabularKind forestClassifier{"random_forest_classifier", Task::classification, randomForest};
+inline constexpr TabularKind boostedClassifier{"boosted_trees_classifier", Task::classification, boostedTrees};
+inline constexpr TabularKind linearRegressor{"regression_linear_regression", Task::regression, linearRegression};
+inline constexpr TabularKind treeRegressor{"decision_tree_regression", Task::regression, decisionTree};
+inline constexpr TabularKind forestRegressor{"random_forest_regression", Task::regression, randomForest};
+inline constexpr TabularKind boostedRegressor{"boosted_trees_regression", Task::regression, boostedTrees};
 
 }  // namespace quenfold::ulmoq

@@ -3,15 +3,15 @@
 #include <algorithm>
 
 #include "Learners/Tabular/EncodedTable.hpp"
+#include "Learners/TrainedClassifier.hpp"
 #include "Metrics/ClassificationReport.hpp"
+#include "Metrics/MetricChoice.hpp"
 #include "Metrics/RegressionReport.hpp"
 
 namespace quenfold::ulmoq {
 namespace {
 
 using inferra::TabularPredictor;
-
-bool classifies(const TabularPredictor& predictor) { return predictor.labels().size() > 0; }
 
 template <class Numbers>
 Numbers resultsOn(const Table& table, const TabularPredictor& predictor) {
@@ -30,50 +30,74 @@ RowLabels labelsOn(const Table& table, const TabularPredictor& predictor) {
   EncodedTable(predictor.encoding(), table).forEachBlock([&](std::size_t first, const inferra::SparseRows& rows) {
     const std::vector<double> results = predictor.results(rows);
     for (std::size_t row = 0; row < rows.rowCount(); ++row)
-      chosen.ofRow[first + row] = static_cast<std::uint32_t>(inferra::positionOfLargest({&results[row * width], width}));
+      chosen.ofRow[first + row] =
+          static_cast<std::uint32_t>(inferra::positionOfLargest({&results[row * width], width}));
   });
   return chosen;
 }
 
+class TabularClassifier final : public TrainedClassifier {
+ public:
+  TabularClassifier(std::shared_ptr<const TabularPredictor> predictor, Parameters fields)
+      : TrainedClassifier(predictor->target(), std::move(fields)), predictor_(std::move(predictor)) {}
+
+  [[nodiscard]] std::shared_ptr<const inferra::Predictor> predictor() const override { return predictor_; }
+
+ private:
+  [[nodiscard]] ClassPredictions classify(const Table& table, Probabilities probabilities) const override {
+    if (probabilities == Probabilities::optional) return {labelsOn(table, *predictor_)};
+    return ClassPredictions::mostProbable(cellsOf(predictor_->labels()),
+                                          resultsOn<std::vector<double>>(table, *predictor_));
+  }
+
+  std::shared_ptr<const TabularPredictor> predictor_;
+};
+
+class TabularRegressor final : public TrainedModel {
+ public:
+  TabularRegressor(std::shared_ptr<const TabularPredictor> predictor, Parameters fields)
+      : predictor_(std::move(predictor)), fields_(std::move(fields)) {}
+
+  [[nodiscard]] std::shared_ptr<const inferra::Predictor> predictor() const override { return predictor_; }
+  [[nodiscard]] const Parameters& fields() const override { return fields_; }
+
+  [[nodiscard]] std::optional<Variant> call(std::string_view method, const Parameters& arguments) const override {
+    if (method == "predict") {
+      if (const auto type = arguments.get<std::string>("output_type", "class"); type != "class")
+        throw Error("A regressor cannot give the output type '{}'.", type);
+      return Column::ofReals(resultsOn<RawVector<double>>(arguments.get<Table>("data"), *predictor_));
+    }
+    if (method != "evaluate") return std::nullopt;
+    requireReport(arguments);
+    return reportOn(arguments.get<Table>("data"), *predictor_);
+  }
+
+ private:
+  std::shared_ptr<const TabularPredictor> predictor_;
+  Parameters fields_;
+};
+
 }  // namespace
 
-Parameters reportOn(const Table& table, const TabularPredictor& predictor, Probabilities probabilities) {
+std::unique_ptr<TrainedModel> tabularModel(TabularPredictor predictor, const Problem& problem) {
+  Parameters fields{{"target", problem.target}, {"features", List(problem.features.begin(), problem.features.end())}};
+  fields.setAll("training_", reportOn(problem.training.table, predictor));
+  if (problem.validation) fields.setAll("validation_", reportOn(problem.validation->table, predictor));
+
+  auto shared = std::make_shared<const TabularPredictor>(std::move(predictor));
+  if (!problem.isClassification()) return std::make_unique<TabularRegressor>(std::move(shared), std::move(fields));
+  fields.set("classes", cellsOf(problem.labels));
+  return std::make_unique<TabularClassifier>(std::move(shared), std::move(fields));
+}
+
+Parameters reportOn(const Table& table, const TabularPredictor& predictor) {
   const Column& truth = table.column(predictor.target());
-  if (!classifies(predictor)) {
-    const auto predictions = resultsOn<RawVector<double>>(table, predictor);
-    return inColumn(predictor.target(), [&] { return regressionReport(truth, predictions); });
+  if (predictor.labels().size() == 0) {
+    const auto numbers = resultsOn<RawVector<double>>(table, predictor);
+    return inColumn(predictor.target(), [&] { return regressionReport(truth, numbers); });
   }
-  const ClassPredictions predictions =
-      probabilities == Probabilities::skipped
-          ? ClassPredictions{labelsOn(table, predictor)}
-          : ClassPredictions::mostProbable(cellsOf(predictor.labels()), resultsOn<std::vector<double>>(table, predictor));
-  return inColumn(predictor.target(), [&] { return classificationReport(truth, predictions); });
-}
-
-TabularModel::TabularModel(TabularPredictor predictor, const Problem& problem)
-    : predictor_(std::make_shared<const TabularPredictor>(std::move(predictor))),
-      fields_{{"target", problem.target}, {"features", List(problem.features.begin(), problem.features.end())}} {
-  if (problem.isClassification()) fields_.set("classes", cellsOf(problem.labels));
-  fields_.setAll("training_", reportOn(problem.training.table, *predictor_));
-  if (problem.validation) fields_.setAll("validation_", reportOn(problem.validation->table, *predictor_));
-}
-
-std::optional<Variant> TabularModel::call(std::string_view method, const Parameters& arguments) const {
-  if (method == "predict")
-    return predictions(arguments.get<Table>("data"), arguments.get<std::string>("output_type", "class"));
-  if (method != "evaluate") return std::nullopt;
-  requireReport(arguments);
-  return reportOn(arguments.get<Table>("data"), *predictor_, Probabilities::judged);
-}
-
-Column TabularModel::predictions(const Table& table, std::string_view outputType) const {
-  const auto results = [&] { return Column::ofReals(resultsOn<RawVector<double>>(table, *predictor_)); };
-  if (outputType == "class") return classifies(*predictor_) ? labelsOn(table, *predictor_).column() : results();
-  if (outputType != "probability_vector" || !classifies(*predictor_))
-    throw Error("This model cannot give the output type '{}'.", outputType);
-  const std::size_t width = predictor_->resultCount();
-  checkedRowCount(table.rowCount() * width);
-  return Column::ofLists(offsetsOf(table.rowCount(), [width](std::size_t) { return width; }), results());
+  const ClassPredictions labels{labelsOn(table, predictor)};
+  return inColumn(predictor.target(), [&] { return classificationReport(truth, labels); });
 }
 
 }  // namespace quenfold::ulmoq
