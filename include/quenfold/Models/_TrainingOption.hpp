@@ -1,0 +1,116 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include <Kembrik/URL.hpp>
+
+#include <quenfold/DataTables/VxDataTable.hpp>
+
+namespace quenfold {
+
+/// `_Model::Parameters`: one option that a trainer hands to the model road. It knows under which keys it reaches the
+/// core; its value is not checked on the way.
+class _TrainingOption {
+ public:
+  /// Where in the core calls of a training an entry goes.
+  enum class Destination {
+    arguments,       ///< Beside the table, among the arguments of "train".
+    options,         ///< The dictionary of options of "train".
+    initialOptions,  ///< The dictionary of "init_options", for the kinds that call it.
+    augmentation,    ///< The image classifier's dictionary of augmentations.
+    extraData        ///< The recommender's set of extra tables.
+  };
+
+  /// Stands for the newest revision that the core supports.
+  struct NewestRevision {};
+
+  /// One key, and what goes under it.
+  struct Entry {
+    Destination destination;                                       ///< Where it goes.
+    std::string key;                                               ///< A word of the call vocabulary.
+    std::variant<VxDataValue, VxDataTable, NewestRevision> value;  ///< What goes there.
+  };
+
+  /// The table to validate on. Without one the core chooses; one without columns means no validation.
+  static _TrainingOption validationData(const std::optional<VxDataTable>& table);
+
+  /// @name Numbers that steer a learner
+  /// @{
+  static _TrainingOption convergenceThreshold(double value);
+  static _TrainingOption maxDepth(std::int64_t value);
+  static _TrainingOption maxIterations(std::int64_t value);
+  static _TrainingOption batchSize(std::int64_t value);
+  static _TrainingOption minLossReduction(double value);
+  static _TrainingOption minChildWeight(double value);
+  static _TrainingOption randomSeed(std::int64_t value);
+  static _TrainingOption penalty(double value);
+  static _TrainingOption l1Penalty(double value);
+  static _TrainingOption l2Penalty(double value);
+  static _TrainingOption stepSize(double value);
+  static _TrainingOption featureRescaling(std::int64_t value);
+  static _TrainingOption earlyStoppingRounds(std::int64_t value);
+  static _TrainingOption rowSubsample(double value);
+  static _TrainingOption columnSubsample(double value);
+  static _TrainingOption activityClassifierPredictionWindowSize(std::int64_t value);
+  /// @}
+
+  /// @name How many altered copies of each image to train on
+  /// @{
+  static _TrainingOption augmentationFlip(std::int64_t count);
+  static _TrainingOption augmentationBlur(std::int64_t count);
+  static _TrainingOption augmentationNoise(std::int64_t count);
+  static _TrainingOption augmentationCrop(std::int64_t count);
+  static _TrainingOption augmentationExposure(std::int64_t count);
+  static _TrainingOption augmentationRotation(std::int64_t count);
+  /// @}
+
+  /// @name The feature extractor for images
+  /// @{
+  static _TrainingOption featureExtractorName(const std::string& name);
+  static _TrainingOption customModelInfo(const URL& model, const std::string& outputName);
+  /// @}
+
+  /// @name The recommender
+  /// @{
+  static _TrainingOption recommenderColumnNames(const std::string& user, const std::string& item,
+                                                const std::optional<std::string>& rating);
+  static _TrainingOption recommenderAlgorithm(const std::string& similarity);
+  static _TrainingOption recommenderOptions(double threshold, std::int64_t neighborhoodSize, std::int64_t dataPasses);
+  static _TrainingOption recommenderExtraData(const std::optional<VxDataTable>& nearestItems);
+  /// @}
+
+  /// @name The columns of the kinds that have no target and features
+  /// @{
+  static _TrainingOption textClassifierColumnNames(const std::string& text, const std::string& label);
+  static _TrainingOption wordTaggerColumnNames(const std::string& tokens, const std::string& labels);
+  static _TrainingOption objectDetectorColumnNames(const std::string& image, const std::string& annotations);
+  /// @}
+
+  /// @name Text models
+  /// Without a revision, the newest is used.
+  /// @{
+  static _TrainingOption language(const std::optional<std::string>& identifier);
+  static _TrainingOption algorithm(const std::string& name);
+  static _TrainingOption embedding(const std::string& name, const std::optional<URL>& custom = std::nullopt);
+  static _TrainingOption algorithmRevision(std::optional<std::int64_t> revision);
+  /// @}
+
+  /// What the option adds to the core calls, in order.
+  [[nodiscard]] const std::vector<Entry>& entries() const { return entries_; }
+
+ private:
+  _TrainingOption() = default;
+  _TrainingOption(Destination destination, const std::vector<std::pair<const char*, VxDataValue>>& cells);
+  explicit _TrainingOption(Entry entry) : entries_{std::move(entry)} {}
+  static _TrainingOption option(const char* key, const VxDataValue& value);
+  static _TrainingOption augmentation(const char* key, std::int64_t count);
+
+  std::vector<Entry> entries_;
+};
+
+}  // namespace quenfold

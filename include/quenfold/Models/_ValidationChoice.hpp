@@ -1,0 +1,61 @@
+#pragma once
+
+#include <optional>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+#include <quenfold/DataTables/VxDataTable.hpp>
+
+namespace quenfold {
+
+/// The base of each trainer's `ValidationData`, which is `Self`: what the model is validated on while it trains.
+/// Every choice has the cases `split` and `none`, and `Self` adds a factory for each of its `Payloads`.
+/// The default is the automatic split.
+template <class Self, class... Payloads>
+class _ValidationChoice {
+ public:
+  /// Holds rows of the training data out. The model does not learn from them.
+  [[nodiscard]] static Self split(const VxSplitStrategy& strategy = VxSplitStrategy::automatic()) {
+    return holding(strategy);
+  }
+  /// Trains on all the data, without validation.
+  [[nodiscard]] static Self none() { return holding(std::monostate()); }
+
+  /// Whether this is the case `none`.
+  [[nodiscard]] bool isNone() const { return payload<std::monostate>() != nullptr; }
+  /// What the case holds if that is a `Payload`, such as the `VxSplitStrategy` of a split; otherwise null.
+  template <class Payload>
+  [[nodiscard]] const Payload* payload() const {
+    return std::get_if<Payload>(&contents_);
+  }
+
+ protected:
+  /// The case that holds `payload`.
+  template <class Payload>
+  [[nodiscard]] static Self holding(Payload payload) {
+    Self choice;
+    static_cast<_ValidationChoice&>(choice).contents_.template emplace<Payload>(std::move(payload));
+    return choice;
+  }
+
+  /// The rows to validate on, if there are any, and those to train on. `tableOf` turns each of `Payloads` into a table.
+  template <class TableOf>
+  [[nodiscard]] VxDataTable::ValidationSplit divide(const VxDataTable& trainingData, const TableOf& tableOf) const {
+    return std::visit(
+        [&]<class Payload>(const Payload& held) -> VxDataTable::ValidationSplit {
+          if constexpr (std::is_same_v<Payload, VxSplitStrategy>)
+            return trainingData.randomSplit(held);
+          else if constexpr (std::is_same_v<Payload, std::monostate>)
+            return {std::nullopt, trainingData};
+          else
+            return {tableOf(held), trainingData};
+        },
+        contents_);
+  }
+
+ private:
+  std::variant<VxSplitStrategy, std::monostate, Payloads...> contents_{std::in_place_index<0>, VxSplitStrategy::automatic()};
+};
+
+}  // namespace quenfold

@@ -1,0 +1,24 @@
+#include "Models/ColumnChoice.hpp"
+
+#include <Kembrik/Unicode.hpp>
+
+#include <quenfold/Models/_FeatureUtilities.hpp>
+#include <quenfold/Wrappers/Log.hpp>
+
+namespace quenfold {
+
+bool hasColumn(const VxDataTable& table, const std::string& name) { return table.columnNames().contains(name); }
+
+std::vector<std::string> chooseFeatures(const VxDataTable& table, const std::string& target,
+                                        const std::optional<std::vector<std::string>>& requested) {
+  std::vector<std::string> candidates;
+  for (const std::string& name : table.columnNames())
+    if (!kembrik::canonicallyEqual(name, target)) candidates.push_back(name);
+
+  std::vector<std::string> features = _FeatureUtilities::selectFeatures(candidates, requested);
+  if (features.empty()) throw QuenfoldError::type("No feature specified from the given training data table.");
+  _print("Using " + std::to_string(features.size()) + " features to train a model to predict " + target + ".\n");
+  return features;
+}
+
+}  // namespace quenfold

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <quenfold/DataTables/VxDataTable.hpp>
+
+namespace quenfold {
+
+/// Whether `table` is valid and has a column of that name.
+[[nodiscard]] bool hasColumn(const VxDataTable& table, const std::string& name);
+
+/// The features of a tabular training, chosen from all columns but the target, and announced on standard output.
+/// Throws `QuenfoldError::type` if none is left.
+[[nodiscard]] std::vector<std::string> chooseFeatures(const VxDataTable& table, const std::string& target,
+                                                      const std::optional<std::vector<std::string>>& requested);
+
+}  // namespace quenfold

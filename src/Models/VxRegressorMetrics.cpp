@@ -1,0 +1,50 @@
+#include <quenfold/Models/VxRegressorMetrics.hpp>
+#include <quenfold/Utilities/TextForms.hpp>
+#include <quenfold/Utilities/_MetricUtilities.hpp>
+#include <quenfold/Wrappers/Vocabulary.hpp>
+
+namespace quenfold {
+namespace {
+
+/// A missing cell is refused like one that does not convert: any stand-in for it would falsify the metrics.
+std::vector<double> numbersOf(const VxUntypedColumn& column, const std::string& role) {
+  const auto numbers = VxUntypedColumn::doubles(column).doubles();
+  if (!numbers || numbers->dropMissing().count() != numbers->count())
+    throw QuenfoldError::generic("Value of " + role + " cannot be converted to doubles");
+  return {numbers->begin(), numbers->end()};
+}
+
+}  // namespace
+
+VxRegressorMetrics::VxRegressorMetrics(double maximumError, double rootMeanSquaredError)
+    : _ResultHolder(_ResultType<_RegressorMetrics>::value({maximumError, rootMeanSquaredError})) {}
+
+VxRegressorMetrics VxRegressorMetrics::__evaluation(const VxDataTable& table, const std::string& targetColumn,
+                                                    const std::string& predictionColumn) {
+  const std::vector<double> targets = numbersOf(table[targetColumn], "targets");
+  const std::vector<double> predictions = numbersOf(table[predictionColumn], "predictions");
+  const auto maximumError = _MetricUtilities::maximumError(targets, predictions);
+  if (!maximumError) throw QuenfoldError::generic("There are no targets or predictions to calculate the regressor metrics");
+  return {*maximumError, _MetricUtilities::rmse(targets, predictions)};
+}
+
+double VxRegressorMetrics::maximumError() const {
+  return isValid() ? _result.get().maximumError : defaultUninitializedMetricValue;
+}
+
+double VxRegressorMetrics::rootMeanSquaredError() const {
+  return isValid() ? _result.get().rootMeanSquaredError : defaultUninitializedMetricValue;
+}
+
+std::string VxRegressorMetrics::description() const {
+  if (!isShowable()) return "Error calculating max error and root mean squared error.";
+  return "Max error: " + forms::fixedPoint(maximumError()) + "\nRoot mean squared error: " + forms::fixedPoint(rootMeanSquaredError()) + "\n";
+}
+
+std::string VxRegressorMetrics::percentagesOn(const std::string& data) const {
+  if (!isShowable()) return "Error calculating max error and RMSE on " + data + " data.";
+  return "Max error on " + data + " data is " + forms::percent(maximumError()) + "\nRMSE on " + data + " data is " +
+         forms::percent(rootMeanSquaredError()) + "\n";
+}
+
+}  // namespace quenfold

@@ -1,0 +1,10 @@
+#include "Utilities/TemporaryFiles.hpp"
+
+namespace quenfold {
+
+std::unique_lock<std::mutex> lockTemporaryFiles() {
+  static std::mutex mutex;
+  return std::unique_lock(mutex);
+}
+
+}  // namespace quenfold

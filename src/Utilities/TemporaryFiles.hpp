@@ -1,0 +1,11 @@
+#pragma once
+
+#include <mutex>
+
+namespace quenfold {
+
+/// The files under `tmpPath` have fixed names. Whoever writes one holds this lock until it has been compiled and
+/// loaded, or two threads could load each other's models.
+[[nodiscard]] std::unique_lock<std::mutex> lockTemporaryFiles();
+
+}  // namespace quenfold
