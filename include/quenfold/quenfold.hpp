@@ -11,4 +11,6 @@
 #include <quenfold/DataTables/VxDataValue.hpp>
 #include <quenfold/DataTables/VxSplitStrategy.hpp>
 #include <quenfold/DataTables/VxUntypedColumn.hpp>
+#include <quenfold/Models/General/VxClassifier.hpp>
+#include <quenfold/Models/General/VxRegressor.hpp>
 #include <quenfold/Wrappers/QuenfoldError.hpp>

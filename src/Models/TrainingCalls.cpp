@@ -37,8 +37,9 @@ class Assembly {
 
   TrainingCalls finish(const Features& features) {
     completeForKind(features);
-    arguments_.add(type_ == iterSimilarityRecommender ? recommenderParameterTrainOptionsKey : parameterOptionalArguments2Key,
-                   QNFFeatureValue(options_));
+    arguments_.add(
+        type_ == iterSimilarityRecommender ? recommenderParameterTrainOptionsKey : parameterOptionalArguments2Key,
+        QNFFeatureValue(options_));
     if (type_ != imageClassifier && type_ != textClassifier && type_ != wordTagger) return {std::nullopt, arguments_};
     return {coreArguments({{parameterOptionalArguments0Key, initialOptions_}}), arguments_};
   }
@@ -69,7 +70,8 @@ class Assembly {
       case objectDetector: break;
       case iterSimilarityRecommender: arguments_.add(recommenderParameterTrainExtraDataKey, extraData_); break;
       case imageClassifier:
-        if (features && features->empty()) throw QuenfoldError::generic("Expecting an image column for image classifier");
+        if (features && features->empty())
+          throw QuenfoldError::generic("Expecting an image column for image classifier");
         addValue(Destination::initialOptions, augmentationOptionsKey, QNFFeatureValue(augmentation_));
         addArgument(parameterImageColumnNameKey, features ? features->front() : parameterImageInputColumnNameKey);
         break;

@@ -42,12 +42,12 @@ Metrics::VxClassifierMetrics() : Metrics(Values()) {}
 
 Metrics::VxClassifierMetrics(const Values& values) : _ResultHolder(decltype(_result)::value(completed(values))) {}
 
-Metrics::VxClassifierMetrics(double classificationError, const VxDataTable& confusion, const VxDataTable& precisionRecall,
-                             std::int64_t numberOfExamples)
+Metrics::VxClassifierMetrics(double classificationError, const VxDataTable& confusion,
+                             const VxDataTable& precisionRecall, std::int64_t numberOfExamples)
     : Metrics(Values{classificationError, confusion, precisionRecall, numberOfExamples}) {}
 
-Metrics Metrics::__evaluation(const VxDataTable& table, const std::string& labelColumn, const std::string& predictionColumn,
-                              const std::vector<std::string>& classes) {
+Metrics Metrics::__evaluation(const VxDataTable& table, const std::string& labelColumn,
+                              const std::string& predictionColumn, const std::vector<std::string>& classes) {
   using enum VxDataValue::ValueType;
   _ValidationUtilities::validateTableFormat(table, "Prediction", "Label", {predictionColumn}, labelColumn);
   _ValidationUtilities::validateTableTypes(table, {labelColumn}, string, predictionColumn, dictionary);
@@ -82,13 +82,21 @@ VxDataTable Metrics::rocCurve() const { return answer(&Held::rocCurve, VxDataTab
 
 std::string Metrics::accuracyDescription() const { return answer(&Held::accuracyDescription, std::string()); }
 
-std::string Metrics::confusionMatrixDescription() const { return answer(&Held::confusionMatrixDescription, std::string()); }
+std::string Metrics::confusionMatrixDescription() const {
+  return answer(&Held::confusionMatrixDescription, std::string());
+}
 
-std::string Metrics::precisionRecallDescription() const { return answer(&Held::precisionRecallDescription, std::string()); }
+std::string Metrics::precisionRecallDescription() const {
+  return answer(&Held::precisionRecallDescription, std::string());
+}
 
-std::string Metrics::trellenTrainAccuracyDescription() const { return answer(&Held::trellenTrainAccuracyDescription, std::string()); }
+std::string Metrics::trellenTrainAccuracyDescription() const {
+  return answer(&Held::trellenTrainAccuracyDescription, std::string());
+}
 
-std::string Metrics::trellenValidationAccuracyDescription() const { return answer(&Held::trellenValidationAccuracyDescription, std::string()); }
+std::string Metrics::trellenValidationAccuracyDescription() const {
+  return answer(&Held::trellenValidationAccuracyDescription, std::string());
+}
 
 std::string Metrics::description() const {
   if (!isValid()) return error()->description();

@@ -24,7 +24,8 @@ VxRegressorMetrics VxRegressorMetrics::__evaluation(const VxDataTable& table, co
   const std::vector<double> targets = numbersOf(table[targetColumn], "targets");
   const std::vector<double> predictions = numbersOf(table[predictionColumn], "predictions");
   const auto maximumError = _MetricUtilities::maximumError(targets, predictions);
-  if (!maximumError) throw QuenfoldError::generic("There are no targets or predictions to calculate the regressor metrics");
+  if (!maximumError)
+    throw QuenfoldError::generic("There are no targets or predictions to calculate the regressor metrics");
   return {*maximumError, _MetricUtilities::rmse(targets, predictions)};
 }
 
@@ -38,7 +39,8 @@ double VxRegressorMetrics::rootMeanSquaredError() const {
 
 std::string VxRegressorMetrics::description() const {
   if (!isShowable()) return "Error calculating max error and root mean squared error.";
-  return "Max error: " + forms::fixedPoint(maximumError()) + "\nRoot mean squared error: " + forms::fixedPoint(rootMeanSquaredError()) + "\n";
+  return "Max error: " + forms::fixedPoint(maximumError()) +
+         "\nRoot mean squared error: " + forms::fixedPoint(rootMeanSquaredError()) + "\n";
 }
 
 std::string VxRegressorMetrics::percentagesOn(const std::string& data) const {

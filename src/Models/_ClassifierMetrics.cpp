@@ -50,11 +50,13 @@ struct ConfusionCorner {
   std::size_t countWidth = 0;
 
   explicit ConfusionCorner(const _ClassifierMetrics::LabelIndex& index, const VxDataTable& confusion)
-      : labels(std::min(index.size(), mostClassesShown)), counts(labels.size(), std::vector<std::int64_t>(labels.size())) {
+      : labels(std::min(index.size(), mostClassesShown)),
+        counts(labels.size(), std::vector<std::int64_t>(labels.size())) {
     for (const auto& [label, number] : index)
       if (number < labels.size()) labels[number] = label;
 
-    const VxUntypedColumn truths = confusion[prLabelNameKey], predictions = confusion[prPredictedKey], cells = confusion[prCountKey];
+    const VxUntypedColumn truths = confusion[prLabelNameKey], predictions = confusion[prPredictedKey],
+                          cells = confusion[prCountKey];
     for (std::int64_t row = 0; row < truths.count(); ++row) {
       const auto truth = index.find(labelText(truths[row]));
       const auto predicted = index.find(labelText(predictions[row]));
@@ -81,7 +83,8 @@ struct ConfusionCorner {
 
 std::string percentageText(const VxDataValue& cell) {
   const auto integer = cell.intValue();
-  const double fraction = integer ? static_cast<double>(*integer) : cell.doubleValue().value_or(std::numeric_limits<double>::quiet_NaN());
+  const double fraction =
+      integer ? static_cast<double>(*integer) : cell.doubleValue().value_or(std::numeric_limits<double>::quiet_NaN());
   return forms::fixedPoint(fraction * 100);
 }
 
@@ -113,7 +116,9 @@ std::string _ClassifierMetrics::accuracyDescription() const {
 
 std::string _ClassifierMetrics::trellenTrainAccuracyDescription() const { return accuracyLine(*this, "Trained on "); }
 
-std::string _ClassifierMetrics::trellenValidationAccuracyDescription() const { return accuracyLine(*this, "Validated on "); }
+std::string _ClassifierMetrics::trellenValidationAccuracyDescription() const {
+  return accuracyLine(*this, "Validated on ");
+}
 
 std::string _ClassifierMetrics::confusionMatrixDescription() const {
   if (confusion.size().columns == 0) return "";
@@ -136,12 +141,14 @@ std::string _ClassifierMetrics::precisionRecallDescription() const {
   std::size_t classWidth = characterCount(prPrintFirstCellNameKey);
   for (const VxDataValue& label : classes) classWidth = std::max(classWidth, characterCount(labelText(label)));
   const auto line = [&](const std::string& label, const std::string& first, const std::string& second) {
-    return leftJustified(label, classWidth + 1) + leftJustified(first, scoreWidth) + leftJustified(second, scoreWidth) + "\n";
+    return leftJustified(label, classWidth + 1) + leftJustified(first, scoreWidth) + leftJustified(second, scoreWidth) +
+           "\n";
   };
 
   std::string text = std::string("\n******PRECISION RECALL******\n") + ruleLine +
                      line(prPrintFirstCellNameKey, prPrintPrecisionColumnKey, prPrintRecallColumnKey);
-  const VxUntypedColumn precisions = precisionRecall[prPrecisionColumnKey], recalls = precisionRecall[prRecallColumnKey];
+  const VxUntypedColumn precisions = precisionRecall[prPrecisionColumnKey],
+                        recalls = precisionRecall[prRecallColumnKey];
   for (std::int64_t row = 0; row < classes.count(); ++row)
     text += line(labelText(classes[row]), percentageText(precisions[row]), percentageText(recalls[row]));
   return text + "\n";

@@ -29,7 +29,9 @@ bool takesOutputType(_ModelType type) {
 
 QNFDictionary dictionaryOf(const std::optional<VxModelMetadata>& metadata) {
   QNFDictionary dictionary;
-  const auto add = [&](const char* key, const auto& value) { dictionary.add(featureValueOf(key), featureValueOf(value)); };
+  const auto add = [&](const char* key, const auto& value) {
+    dictionary.add(featureValueOf(key), featureValueOf(value));
+  };
   add(metaDataAuthorKey, metadata ? metadata->author : KBFullUserName());
   if (!metadata) return dictionary;
   add(metaDataShortDescriptionKey, metadata->shortDescription);
@@ -54,7 +56,10 @@ _Model::Output _Model::callFunction(const std::string& name, const QNFParameters
 _Model::Attributes _Model::getAttributes() const {
   Attributes fields;
   try {
-    const auto names = callFunction(listFieldsMethodName, QNFParameters()).as<VxDataValue>().value_or(VxDataValue()).as<std::vector<std::string>>();
+    const auto names = callFunction(listFieldsMethodName, QNFParameters())
+                           .as<VxDataValue>()
+                           .value_or(VxDataValue())
+                           .as<std::vector<std::string>>();
     if (!names) {
       KBLog::default_().write(KBLogType::error, "Feature value expected after requesting model fields. \n");
       return fields;

@@ -79,7 +79,8 @@ VxRegressorMetrics _Model::regressorEvaluation(const VxDataTable& table) const {
   return VxRegressorMetrics(QuenfoldError::generic("Unable to compute RegressorMetrics."));
 }
 
-VxClassifierMetrics _Model::makeClassifierMetrics(std::optional<bool> onTraining, std::optional<bool> onValidation) const {
+VxClassifierMetrics _Model::makeClassifierMetrics(std::optional<bool> onTraining,
+                                                  std::optional<bool> onValidation) const {
   if (!onTraining.has_value() && !onValidation.has_value())
     return VxClassifierMetrics(QuenfoldError::generic("Neither training nor validation metrics were asked for."));
 
@@ -97,7 +98,8 @@ VxRegressorMetrics _Model::makeRegressorMetrics(bool onTraining) const {
   const auto maximumError = attributeCell(onTraining ? trainingMaxErrorKey : validationMaxErrorKey).doubleValue();
   const auto rmse = attributeCell(onTraining ? trainingRMSEKey : validationRMSEKey).doubleValue();
   if (maximumError && rmse) return {*maximumError, *rmse};
-  return VxRegressorMetrics(QuenfoldError::generic(onTraining ? "Unable to compute training metrics." : noValidationMetrics));
+  return VxRegressorMetrics(
+      QuenfoldError::generic(onTraining ? "Unable to compute training metrics." : noValidationMetrics));
 }
 
 }  // namespace quenfold

@@ -61,8 +61,9 @@ _Model::Loaded _Model::load(const QNFModel& impl, bool failureNamesFile) {
 
   const auto lock = lockTemporaryFiles();
   impl.callFunction(exportMethodName, coreArguments({{parameterFilenameKey, path}}));
-  const URL compiled = orFailWith(failureNamesFile ? "Unable to compile model at " + path + "." : "Unable to compile model.",
-                                  [&] { return VxModel::compileModelAtURL(path); });
+  const URL compiled =
+      orFailWith(failureNamesFile ? "Unable to compile model at " + path + "." : "Unable to compile model.",
+                 [&] { return VxModel::compileModelAtURL(path); });
   return {impl,
           orFailWith("Unable to load VxModel from compiled model URL: " + compiled.description(),
                      [&] { return VxModel::modelWithContentsOfURL(compiled); }),
@@ -79,7 +80,8 @@ std::shared_ptr<_Model> _Model::make(std::optional<bool> regressor, std::optiona
   }
   if (!regressor.has_value() && !classifier.has_value()) throw QuenfoldError::generic("Unable to create a model.");
 
-  const std::map<std::string, std::vector<std::string>> options{{featureColumnsKey, chooseFeatures(table, targetColumn, featureColumns)}};
+  const std::map<std::string, std::vector<std::string>> options{
+      {featureColumnsKey, chooseFeatures(table, targetColumn, featureColumns)}};
   const QNFVariant reply = QNFCallFunction(regressor.has_value() ? automaticRegressorKey : automaticClassifierKey,
                                            coreArguments({{parameterTableKey, table},
                                                           {parameterTargetKey, targetColumn},

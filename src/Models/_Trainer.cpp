@@ -27,8 +27,9 @@ std::string _ClassifierTrainer::debugDescriptionWith(const std::string& paramete
 }
 
 KBMutableAttributedString _ClassifierTrainer::trellenDescription() const {
-  return _Model::trellenDescriptions(_model()->type().description(), trainingMetrics().trellenTrainAccuracyDescription(),
-                                     validationText(validationMetrics(), &Metrics::trellenValidationAccuracyDescription));
+  return _Model::trellenDescriptions(
+      _model()->type().description(), trainingMetrics().trellenTrainAccuracyDescription(),
+      validationText(validationMetrics(), &Metrics::trellenValidationAccuracyDescription));
 }
 
 std::string _RegressorTrainer::descriptionWith(const std::string& parameters) const {

@@ -17,12 +17,14 @@ Option::_TrainingOption(Destination destination, const std::vector<std::pair<con
 Option Option::option(const char* key, const VxDataValue& value) { return {options, {{key, value}}}; }
 
 Option Option::augmentation(const char* key, std::int64_t count) {
-  const std::map<std::string, std::int64_t> settings{{augmentationOptionsParameterNumberOfBuffersKey, count}, {augmentationOptionsParameterRandomSeedKey, 0}};
+  const std::map<std::string, std::int64_t> settings{{augmentationOptionsParameterNumberOfBuffersKey, count},
+                                                     {augmentationOptionsParameterRandomSeedKey, 0}};
   return {Destination::augmentation, {{key, settings}}};
 }
 
 Option Option::validationData(const std::optional<VxDataTable>& table) {
-  return table ? Option(Entry{arguments, validationDataKey, *table}) : Option(arguments, {{validationDataKey, autoKey}});
+  return table ? Option(Entry{arguments, validationDataKey, *table})
+               : Option(arguments, {{validationDataKey, autoKey}});
 }
 
 Option Option::convergenceThreshold(double value) { return option(convergenceThresholdKey, value); }
@@ -41,7 +43,9 @@ Option Option::earlyStoppingRounds(std::int64_t value) { return option(earlyStop
 Option Option::rowSubsample(double value) { return option(rowSubsampleKey, value); }
 Option Option::columnSubsample(double value) { return option(columnSubsampleKey, value); }
 
-Option Option::activityClassifierPredictionWindowSize(std::int64_t value) { return option(parameterPredictionWindowSizeNameKey, value); }
+Option Option::activityClassifierPredictionWindowSize(std::int64_t value) {
+  return option(parameterPredictionWindowSizeNameKey, value);
+}
 
 Option Option::augmentationFlip(std::int64_t count) { return augmentation(augmentationOptionsFlipKey, count); }
 Option Option::augmentationBlur(std::int64_t count) { return augmentation(augmentationOptionsBlurKey, count); }
@@ -50,20 +54,34 @@ Option Option::augmentationCrop(std::int64_t count) { return augmentation(augmen
 Option Option::augmentationExposure(std::int64_t count) { return augmentation(augmentationOptionsExposureKey, count); }
 Option Option::augmentationRotation(std::int64_t count) { return augmentation(augmentationOptionsRotationKey, count); }
 
-Option Option::featureExtractorName(const std::string& name) { return {initialOptions, {{parameterModelNameKey, name}}}; }
+Option Option::featureExtractorName(const std::string& name) {
+  return {initialOptions, {{parameterModelNameKey, name}}};
+}
 
 Option Option::customModelInfo(const URL& model, const std::string& outputName) {
-  return {initialOptions, {{customModelPathKey, model.path()}, {customModelFeatureLayerOutputNameKey, outputName}, {customModelSavePathKey, tmpPath()}}};
+  return {initialOptions,
+          {{customModelPathKey, model.path()},
+           {customModelFeatureLayerOutputNameKey, outputName},
+           {customModelSavePathKey, tmpPath()}}};
 }
 
-Option Option::recommenderColumnNames(const std::string& user, const std::string& item, const std::optional<std::string>& rating) {
-  return {options, {{recommenderParameterTrainOptionsUserIDKey, user}, {recommenderParameterTrainOptionsItemIDKey, item}, {parameterTargetKey, rating}}};
+Option Option::recommenderColumnNames(const std::string& user, const std::string& item,
+                                      const std::optional<std::string>& rating) {
+  return {options,
+          {{recommenderParameterTrainOptionsUserIDKey, user},
+           {recommenderParameterTrainOptionsItemIDKey, item},
+           {parameterTargetKey, rating}}};
 }
 
-Option Option::recommenderAlgorithm(const std::string& similarity) { return option(recommenderParameterTrainOptionsSimilarityTypeKey, similarity); }
+Option Option::recommenderAlgorithm(const std::string& similarity) {
+  return option(recommenderParameterTrainOptionsSimilarityTypeKey, similarity);
+}
 
 Option Option::recommenderOptions(double threshold, std::int64_t neighborhoodSize, std::int64_t dataPasses) {
-  return {options, {{recommenderParameterTrainOptionsThresholdKey, threshold}, {recommenderParameterTrainOptionsMaxItemsKey, neighborhoodSize}, {recommenderParameterTrainOptionsDataPassesKey, dataPasses}}};
+  return {options,
+          {{recommenderParameterTrainOptionsThresholdKey, threshold},
+           {recommenderParameterTrainOptionsMaxItemsKey, neighborhoodSize},
+           {recommenderParameterTrainOptionsDataPassesKey, dataPasses}}};
 }
 
 Option Option::recommenderExtraData(const std::optional<VxDataTable>& nearestItems) {
@@ -83,12 +101,16 @@ Option Option::objectDetectorColumnNames(const std::string& image, const std::st
   return {arguments, {{parameterImageColumnNameKey, image}, {parameterAnnotationColumnNameKey, annotations}}};
 }
 
-Option Option::language(const std::optional<std::string>& identifier) { return option(parameterLanguageKey, identifier); }
+Option Option::language(const std::optional<LXLanguage>& language) {
+  return language ? option(parameterLanguageKey, language->rawValue()) : Option();
+}
 
 Option Option::algorithm(const std::string& name) { return option(parameterAlgorithmKey, name); }
 
 Option Option::embedding(const std::string& name, const std::optional<URL>& custom) {
-  return {options, {{parameterEmbeddingKey, name}, {parameterCustomEmbeddingURLKey, custom ? VxDataValue(custom->path()) : VxDataValue()}}};
+  return {options,
+          {{parameterEmbeddingKey, name},
+           {parameterCustomEmbeddingURLKey, custom ? VxDataValue(custom->path()) : VxDataValue()}}};
 }
 
 Option Option::algorithmRevision(std::optional<std::int64_t> revision) {

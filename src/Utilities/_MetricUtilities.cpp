@@ -21,10 +21,12 @@ std::vector<double> absoluteErrors(const std::vector<double>& target, const std:
 
 double _MetricUtilities::rmse(const std::vector<double>& target, const std::vector<double>& prediction) {
   const std::vector<double> errors = absoluteErrors(target, prediction);
-  return std::sqrt(std::inner_product(errors.begin(), errors.end(), errors.begin(), 0.0) / static_cast<double>(errors.size()));
+  return std::sqrt(std::inner_product(errors.begin(), errors.end(), errors.begin(), 0.0) /
+                   static_cast<double>(errors.size()));
 }
 
-std::optional<double> _MetricUtilities::maximumError(const std::vector<double>& target, const std::vector<double>& prediction) {
+std::optional<double> _MetricUtilities::maximumError(const std::vector<double>& target,
+                                                     const std::vector<double>& prediction) {
   std::optional<double> largest;
   for (double error : absoluteErrors(target, prediction))
     if (!largest || error > *largest || std::isnan(error)) largest = error;

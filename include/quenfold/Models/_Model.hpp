@@ -9,9 +9,8 @@
 #include <variant>
 #include <vector>
 
-#include <Kembrik/AttributedString.hpp>
-
 #include <Inferra/VxModel.hpp>
+#include <Kembrik/AttributedString.hpp>
 
 #include <quenfold/Models/VxClassifierMetrics.hpp>
 #include <quenfold/Models/VxModelMetadata.hpp>

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <Kembrik/URL.hpp>
+#include <Lexora/Language.hpp>
 
 #include <quenfold/DataTables/VxDataTable.hpp>
 
@@ -94,7 +95,7 @@ class _TrainingOption {
   /// @name Text models
   /// Without a revision, the newest is used.
   /// @{
-  static _TrainingOption language(const std::optional<std::string>& identifier);
+  static _TrainingOption language(const std::optional<LXLanguage>& language);
   static _TrainingOption algorithm(const std::string& name);
   static _TrainingOption embedding(const std::string& name, const std::optional<URL>& custom = std::nullopt);
   static _TrainingOption algorithmRevision(std::optional<std::int64_t> revision);

@@ -55,7 +55,8 @@ class _ValidationChoice {
   }
 
  private:
-  std::variant<VxSplitStrategy, std::monostate, Payloads...> contents_{std::in_place_index<0>, VxSplitStrategy::automatic()};
+  std::variant<VxSplitStrategy, std::monostate, Payloads...> contents_{std::in_place_index<0>,
+                                                                       VxSplitStrategy::automatic()};
 };
 
 }  // namespace quenfold

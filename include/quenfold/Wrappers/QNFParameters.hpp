@@ -9,6 +9,7 @@
 
 namespace quenfold {
 
+class QNFModel;
 class QNFVariant;
 
 /// The arguments of a named call in the core: values, tables, columns and further sets, each under a key.
@@ -52,6 +53,7 @@ class QNFVariant : public _CoreObject<uq_variant, __QNFDestroyVariant> {
   [[nodiscard]] bool isTable() const;
   [[nodiscard]] bool isColumn() const;
   [[nodiscard]] bool isFeatureValue() const;
+  [[nodiscard]] bool isModel() const;
   [[nodiscard]] bool isParameters() const;
   [[nodiscard]] bool isInt() const;
   /// @}
@@ -62,6 +64,7 @@ class QNFVariant : public _CoreObject<uq_variant, __QNFDestroyVariant> {
   [[nodiscard]] QNFTable table() const;
   [[nodiscard]] QNFColumn column() const;
   [[nodiscard]] QNFFeatureValue featureValue() const;
+  [[nodiscard]] QNFModel model() const;
   [[nodiscard]] QNFParameters parameters() const;
   [[nodiscard]] std::int64_t int64Value() const;
   /// @}

@@ -1,0 +1,62 @@
+#include <quenfold/Models/General/VxClassifier.hpp>
+#include <quenfold/Models/General/VxRegressor.hpp>
+
+#include "Models/ColumnChoice.hpp"
+
+namespace quenfold {
+namespace {
+
+std::vector<std::string> featuresOf(const VxDataTable& table, const std::string& target,
+                                    const std::optional<std::vector<std::string>>& requested) {
+  if (!hasColumn(table, target))
+    throw QuenfoldError::type("Target column '" + target + "' is not present in the given table.");
+  return chooseFeatures(table, target, requested);
+}
+
+/// A classifier makes its validation table itself, and names it last. A regressor passes on what it was given, first.
+template <class Parameters>
+std::shared_ptr<_Model> trained(const VxDataTable& table, const std::string& target,
+                                const std::vector<std::string>& features, const Parameters& parameters) {
+  std::vector<_Model::Parameters> options = parameters._options();
+  if constexpr (requires { parameters.validation; }) {
+    const auto [validation, training] = parameters.validation.generateTables(table);
+    options.push_back(_Model::Parameters::validationData(validation));
+    return std::make_shared<_Model>(Parameters::_type, training, target, features, options);
+  } else {
+    options.insert(options.begin(), _Model::Parameters::validationData(parameters.validationData));
+    return std::make_shared<_Model>(Parameters::_type, table, target, features, options);
+  }
+}
+
+}  // namespace
+
+template <class Family, class Parameters>
+_TabularTrainer<Family, Parameters>::_TabularTrainer(const VxDataTable& trainingData, const std::string& targetColumn,
+                                                     const std::optional<std::vector<std::string>>& featureColumns,
+                                                     const Parameters& parameters)
+    : _TabularTrainer(featuresOf(trainingData, targetColumn, featureColumns), trainingData, targetColumn, parameters) {}
+
+template <class Family, class Parameters>
+_TabularTrainer<Family, Parameters>::_TabularTrainer(std::vector<std::string> features, const VxDataTable& trainingData,
+                                                     const std::string& targetColumn, const Parameters& parameters)
+    : _TrainerWithParameters<Family, Parameters>(trained(trainingData, targetColumn, features, parameters), parameters),
+      featureColumns_(std::move(features)),
+      targetColumn_(targetColumn) {}
+
+template <class Family, class Parameters>
+_TabularTrainer<Family, Parameters>::_TabularTrainer(const std::shared_ptr<_Model>& model)
+    : _TrainerWithParameters<Family, Parameters>(model, defaultParameters()),
+      featureColumns_(model->featureColumns()),
+      targetColumn_(model->targetColumn()) {}
+
+template class _TabularTrainer<_ClassifierTrainer, VxBoostedTreeClassifier::ModelParameters>;
+template class _TabularTrainer<_ClassifierTrainer, VxRandomForestClassifier::ModelParameters>;
+template class _TabularTrainer<_ClassifierTrainer, VxDecisionTreeClassifier::ModelParameters>;
+template class _TabularTrainer<_ClassifierTrainer, VxLogisticRegressionClassifier::ModelParameters>;
+template class _TabularTrainer<_ClassifierTrainer, VxSupportVectorClassifier::ModelParameters>;
+template class _TabularTrainer<_RegressorTrainer, VxBoostedTreeRegressor::ModelParameters>;
+template class _TabularTrainer<_RegressorTrainer, VxRandomForestRegressor::ModelParameters>;
+template class _TabularTrainer<_RegressorTrainer, VxDecisionTreeRegressor::ModelParameters>;
+template class _TabularTrainer<_RegressorTrainer, VxLinearRegressor::ModelParameters>;
+
+}  // namespace quenfold
