@@ -7,6 +7,7 @@
 #include <Kembrik/Random.hpp>
 #include <Kembrik/Unicode.hpp>
 
+#include "Tables/KeySort.hpp"
 #include "Tables/SharedIndex.hpp"
 
 namespace quenfold::ulmoq {
@@ -141,14 +142,17 @@ Grouping groupingOf(std::span<const Column> columns, std::size_t rowCount) {
 }
 
 Members membersOf(std::span<const Row> groupOfRow, std::size_t groupCount, std::span<const std::uint8_t> validity) {
-  const auto counts = [&](std::size_t row) { return validity.empty() || validity[row]; };
-  Rows sizes = filled<Row>(groupCount, 0);
-  for (std::size_t row = 0; row < groupOfRow.size(); ++row) sizes[groupOfRow[row]] += counts(row);
-  Members members{.offsets = offsetsOf(groupCount, [&](std::size_t group) { return sizes[group]; })};
+  // The rows that are left out form one more group, which is cut off.
+  const auto groups = generated<std::uint64_t>(groupOfRow.size(), [=](std::size_t row) {
+    return validity.empty() || validity[row] ? groupOfRow[row] : groupCount;
+  });
+  Members members{.offsets = RawVector<std::uint64_t>(groupCount + 1), .rows = stableOrder(groups)};
+  forEachRow(groups.size() + 1, [&](std::size_t place) {
+    const std::size_t first = place == 0 ? 0 : groups[members.rows[place - 1]] + 1;
+    const std::size_t last = place == groups.size() ? groupCount : groups[members.rows[place]];
+    for (std::size_t starting = first; starting <= last; ++starting) members.offsets[starting] = place;
+  });
   members.rows.resize(members.offsets.back());
-  Rows next = generated<Row>(groupCount, [&](std::size_t group) { return members.offsets[group]; });
-  for (std::size_t row = 0; row < groupOfRow.size(); ++row)
-    if (counts(row)) members.rows[next[groupOfRow[row]]++] = static_cast<Row>(row);
   return members;
 }
 
