@@ -1,10 +1,8 @@
 #include "Tables/Conversion.hpp"
 
-#include <charconv>
-#include <cmath>
-
 #include "Tables/ColumnBuilder.hpp"
 #include "Values/Error.hpp"
+#include "Values/JsonNotation.hpp"
 
 // Each conversion of a value gives the undefined value if it fails.
 namespace quenfold::ulmoq {
@@ -12,12 +10,9 @@ namespace {
 
 /// The value that a text spells.
 Value parsed(const std::string& text) {
-  std::int64_t integer;
-  double real;
-  const char* end = text.data() + text.size();
-  if (auto r = std::from_chars(text.data(), end, integer); r.ec == std::errc() && r.ptr == end) return integer;
-  if (auto r = std::from_chars(text.data(), end, real); r.ec == std::errc() && r.ptr == end) return real;
-  return {};
+  if (std::int64_t integer; parseNumber(text, integer)) return integer;
+  if (double real; parseNumber(text, real)) return real;
+  return json::containerFrom(text).value_or(Value());
 }
 
 Value integerOf(double real) {
@@ -67,9 +62,13 @@ Column converted(const Column& column, Type type, OnFailure onFailure) {
 }
 
 std::string cellText(const Value& value) {
-  if (value.type() == Type::integer) return std::to_string(value.integer());
-  if (value.type() == Type::real) return fmt::format("{}", value.real());
-  return value.type() == Type::text ? value.text() : std::string(nameOf(value.type()));
+  if (value.type() == Type::text) return value.text();
+  TextBuffer text;
+  if (value.type() == Type::real)
+    printNumber(value.real(), text);
+  else
+    json::print(value, json::Notation::exact, text);
+  return fmt::to_string(text);
 }
 
 }  // namespace quenfold::ulmoq

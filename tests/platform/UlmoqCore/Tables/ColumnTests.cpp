@@ -147,7 +147,7 @@ TEST(Conversion, GivesWhatFitsAndOtherwiseAMissingCell) {
       {{"[1, \"a\"]", "{}", "[1"}, Type::list, {List{1, "a"}, none, none}},
       {{"{\"a\": 1}"}, Type::dictionary, {Dictionary{{"a", 1}}}},
       {{List{1, 2.5}, List{"a"}}, Type::array, {NdArray({2}, {1, 2.5}), none}},
-      {{NdArray({1, 2}, {1, 2})}, Type::list, {List{1.0, 2.0}}},
+      {{NdArray({1, 2}, {1, 2})}, Type::list, {Value(List{1.0, 2.0})}},
   };
   for (const auto& [cells, type, result] : cases) {
     const Column column = converted(columnOf(cells), type, OnFailure::missing);
