@@ -30,6 +30,7 @@ void printUsage(std::span<const Command> commands) {
 
 int main(int count, char** words) try {
   const Command commands[] = {
+      {"predict", {"TASK", "ALGORITHM", "TRAIN", "INPUTS", "PREDICTIONS"}, predict},
       {"tables", {"FOLDER"}, tables},
   };
   const std::vector<std::string> arguments(words + 1, words + count);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "Trial.hpp"
+
+namespace quenfold::bench {
+
+/// One way to do a task. It uses default parameters, and holds out no validation data where it has the choice.
+struct Algorithm {
+  std::string_view task;
+  std::string_view name;
+  void (*run)(Trial& trial);
+};
+
+using Algorithms = std::vector<Algorithm>;
+
+/// The tasks "classify" and "regress", on tables with a column "target".
+Algorithms tabularAlgorithms();
+
+}  // namespace quenfold::bench
