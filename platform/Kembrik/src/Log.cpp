@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <mutex>
 #include <utility>
 
@@ -13,13 +14,14 @@ constinit std::mutex captureMutex;
 constinit KBLogCapture* innermostCapture = nullptr;
 
 std::string filledIn(std::string_view format, std::initializer_list<std::string_view> arguments) {
-  constexpr std::size_t placeholderSize = 2;
+  constexpr std::array<std::string_view, 5> placeholders{"%@", "%d", "%lu", "%f", "%{public}s"};
   std::string text;
   for (std::string_view argument : arguments) {
-    const std::size_t found = std::min(format.find("%@"), format.find("%d"));
+    const std::string_view next = std::ranges::min(placeholders, {}, [&](auto each) { return format.find(each); });
+    const std::size_t found = format.find(next);
     if (found == std::string_view::npos) break;
     text.append(format.substr(0, found)).append(argument);
-    format.remove_prefix(found + placeholderSize);
+    format.remove_prefix(found + next.size());
   }
   return text.append(format);
 }

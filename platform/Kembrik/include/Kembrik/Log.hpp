@@ -21,7 +21,7 @@ struct KBLogRecord {
   friend bool operator==(const KBLogRecord&, const KBLogRecord&) = default;
 };
 
-/// The format of a record, in which each "%@", or "%d" for a number, stands for the text of the next argument.
+/// The format of a record, in which each "%@", "%d", "%lu", "%f" or "%{public}s" stands for the next argument's text.
 /// It can only be made from a literal, so a message can never be taken for a format.
 class KBLogFormat {
  public:
