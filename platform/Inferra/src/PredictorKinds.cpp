@@ -9,6 +9,7 @@
 #include <Inferra/Text/TextClassifier.hpp>
 #include <Inferra/Text/WordEmbedding.hpp>
 #include <Inferra/Text/WordTagger.hpp>
+#include <Inferra/ObjectDetector.hpp>
 #include <Kembrik/Unicode.hpp>
 
 namespace quenfold::inferra {
@@ -33,7 +34,7 @@ const std::initializer_list<PredictorKind> kinds{
     kind<TextClassifier>, kind<WordTagger>, kind<WordEmbedding>, kind<Gazetteer>,
 
     // Images
-    kind<ImageClassifier>, kind<ImageNetwork>,
+    kind<ImageClassifier>, kind<ImageNetwork>, kind<ObjectDetector>,
 
     // Sounds and sensors
 };

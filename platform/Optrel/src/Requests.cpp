@@ -2,6 +2,7 @@
 #include <functional>
 
 #include <Inferra/ImageClassifier.hpp>
+#include <Inferra/ObjectDetector.hpp>
 #include <Optrel/Pictures.hpp>
 #include <Optrel/Requests.hpp>
 
@@ -19,11 +20,24 @@ OTObservations classesIn(const Raster& picture, const inferra::ImageClassifier& 
   return observations;
 }
 
+OTObservations objectsIn(const Raster& picture, const inferra::ObjectDetector& detector) {
+  OTObservations observations;
+  for (const auto& [label, confidence, box] : detector.detect(picture)) {
+    observations.push_back(std::make_shared<OTRecognizedObjectObservation>(
+        std::vector{OTClassificationObservation(detector.labels()[label], confidence)},
+        PXRect{{box.x, box.y}, {box.width, box.height}}, confidence));
+  }
+  return observations;
+}
+
 }  // namespace
 
 OTInferraModel OTInferraModel::modelForVxModel(const VxModel& model) {
   if (const auto classifier = model.predictor<inferra::ImageClassifier>()) {
     return {classifier->features().side(), [=](const Raster& picture) { return classesIn(picture, *classifier); }};
+  }
+  if (const auto detector = model.predictor<inferra::ObjectDetector>()) {
+    return {detector->canvas().leastSide(), [=](const Raster& picture) { return objectsIn(picture, *detector); }};
   }
   throw KBError("A model of the kind '" + model.kind() + "' makes no observations about images.");
 }

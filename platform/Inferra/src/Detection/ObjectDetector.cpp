@@ -1,11 +1,13 @@
 #include <algorithm>
 #include <utility>
 
+#include <Inferra/ImageInput.hpp>
 #include <Inferra/ObjectDetector.hpp>
-#include <Kembrik/Error.hpp>
 
 namespace quenfold::inferra {
 namespace {
+
+constexpr const char* inputName = "image";
 
 bool mapsCanvas(const Network& network, std::size_t classes) {
   const TensorShape input = network.inputShape();
@@ -30,8 +32,17 @@ std::vector<float> drawn(const Raster& fitted, const Region& place, Canvas canva
 }  // namespace
 
 ObjectDetector::ObjectDetector(std::vector<std::string> labels, Network network)
-    : labels_(std::move(labels)), network_(std::move(network)) {
-  if (!mapsCanvas(network_, labels_.size())) throw KBError("The detector's network does not fit its labels.");
+    : labels_(std::move(labels)), network_(std::move(network)) {}
+
+ObjectDetector ObjectDetector::read(kembrik::ArchiveReader& archive) {
+  ObjectDetector detector{archive.readTexts(), Network::read(archive)};
+  archive.require(mapsCanvas(detector.network_, detector.labels_.size()), "its network does not suit its labels");
+  return detector;
+}
+
+void ObjectDetector::write(kembrik::ArchiveWriter& archive) const {
+  archive.writeTexts(labels_);
+  network_.write(archive);
 }
 
 Canvas ObjectDetector::canvas() const { return {network_.inputShape().width, network_.inputShape().height}; }
@@ -49,6 +60,20 @@ std::vector<Detection> ObjectDetector::detect(const Raster& picture) const {
   }
   std::erase_if(found, [](const Detection& detection) { return detection.box.width * detection.box.height == 0; });
   return found;
+}
+
+Signature ObjectDetector::signature() const {
+  return {{{inputName, VxFeatureType::multiArray}}, {{"boxes", VxFeatureType::doubles}}};
+}
+
+VxPrediction ObjectDetector::predict(const VxFeatures& inputs) const {
+  std::vector<double> boxes;
+  std::vector<VxScoredLabel> scores;
+  for (const auto& [label, confidence, box] : detect(pictureNamed(inputs, inputName))) {
+    boxes.insert(boxes.end(), {box.x, box.y, box.width, box.height});
+    scores.push_back({labels_[label], confidence});
+  }
+  return {std::move(boxes), std::move(scores)};
 }
 
 }  // namespace quenfold::inferra

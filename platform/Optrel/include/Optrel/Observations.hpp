@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include <Pixmora/Geometry.hpp>
+
 namespace quenfold {
 
 /// Something that a model has found in an image. `std::dynamic_pointer_cast` tells which kind of thing.
@@ -38,6 +40,25 @@ class OTClassificationObservation final : public OTObservation {
 
  private:
   std::string identifier_;
+};
+
+/// An object that a detector has found.
+class OTRecognizedObjectObservation final : public OTObservation {
+ public:
+  /// An object of one of the classes `labels`, within `boundingBox`.
+  OTRecognizedObjectObservation(std::vector<OTClassificationObservation> labels, const PXRect& boundingBox,
+                                double confidence)
+      : OTObservation(confidence), labels_(std::move(labels)), boundingBox_(boundingBox) {}
+
+  /// What the object is taken for, best first.
+  [[nodiscard]] const std::vector<OTClassificationObservation>& labels() const { return labels_; }
+  /// Where it is, in fractions of the upright image's width and height. The origin is the box's top left corner,
+  /// measured rightwards and downwards from that of the image.
+  [[nodiscard]] const PXRect& boundingBox() const { return boundingBox_; }
+
+ private:
+  std::vector<OTClassificationObservation> labels_;
+  PXRect boundingBox_;
 };
 
 }  // namespace quenfold

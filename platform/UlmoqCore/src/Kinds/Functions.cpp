@@ -4,6 +4,7 @@
 
 #include "Kinds/Model.hpp"
 #include "Learners/Tabular/AutomaticChoice.hpp"
+#include "Metrics/DetectionReport.hpp"
 #include "Metrics/PredictionMetrics.hpp"
 
 namespace quenfold::ulmoq {
@@ -27,6 +28,7 @@ const std::initializer_list<Function> functions{
 
     // Evaluation
     {"evaluation.compute_classifier_metrics", computeClassifierMetrics},
+    {"evaluation.compute_object_detection_metrics", computeDetectionMetrics},
 };
 
 }  // namespace

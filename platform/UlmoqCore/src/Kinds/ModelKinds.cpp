@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "Learners/Tabular/TabularKinds.hpp"
+#include "Learners/Detection/DetectorLearner.hpp"
 
 namespace quenfold::ulmoq {
 namespace {
@@ -20,6 +21,7 @@ const std::initializer_list<ModelKind> kinds{
     // Texts
 
     // Images
+    {"object_recognizer", learnObjectDetector},
 
     // Sounds and sensors
 };

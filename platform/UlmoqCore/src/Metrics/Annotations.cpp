@@ -63,22 +63,32 @@ std::vector<std::string> LabelNumbers::labels() const {
   return texts;
 }
 
+AnnotationColumns AnnotationColumns::of(const Parameters& arguments) {
+  return {arguments.get<std::string>("image_column_name"), arguments.get<std::string>("annotations_column_name")};
+}
+
+std::vector<std::string> readLocations(const Table& table, const std::string& column) {
+  const Column& cells = table.column(column);
+  std::vector<std::string> locations;
+  for (std::size_t row = 0; row < cells.size(); ++row) {
+    if (cells.type() != Type::text || cells.isMissing(row))
+      throw Error("Column '{}' has no image path in row {}.", column, row);
+    locations.emplace_back(cells.text(row));
+  }
+  return locations;
+}
+
 AnnotatedImages readAnnotations(const Table& table, const AnnotationColumns& columns, LabelNumbers& labels) {
-  const Column& locations = table.column(columns.image);
-  const Column& annotations = table.column(columns.annotations);
   const auto readBox = [&](const Value& object) {
     const LabeledBox read = boxOf(object, labels);
     if (read.box.width <= 0 || read.box.height <= 0) throw Error("its \"width\" and \"height\" must be positive");
     return read;
   };
 
-  AnnotatedImages images;
-  for (std::size_t row = 0; row < table.rowCount(); ++row) {
-    if (locations.type() != Type::text || locations.isMissing(row))
-      throw Error("Column '{}' has no image path in row {}.", columns.image, row);
-    images.locations.emplace_back(locations.text(row));
-    images.objects.push_back(readObjects(annotations[row], locations.text(row), "annotation", readBox));
-  }
+  AnnotatedImages images{readLocations(table, columns.image)};
+  const Column& cells = table.column(columns.annotations);
+  for (std::size_t row = 0; row < cells.size(); ++row)
+    images.objects.push_back(readObjects(cells[row], images.locations[row], "annotation", readBox));
   return images;
 }
 
@@ -95,6 +105,16 @@ std::vector<std::vector<inferra::Detection>> readDetections(const Column& column
   for (std::size_t row = 0; row < column.size(); ++row)
     found.push_back(readObjects(column[row], locations[row], "prediction", readDetection));
   return found;
+}
+
+Value cellOfDetections(std::span<const inferra::Detection> detections, std::span<const std::string> labels) {
+  List objects;
+  for (const auto& [label, confidence, box] : detections) {
+    const Dictionary coordinates{
+        {"x", box.x + box.width / 2}, {"y", box.y + box.height / 2}, {"width", box.width}, {"height", box.height}};
+    objects.emplace_back(Dictionary{{"label", labels[label]}, {"confidence", confidence}, {"coordinates", coordinates}});
+  }
+  return objects;
 }
 
 }  // namespace quenfold::ulmoq

@@ -3,11 +3,11 @@
 #include <cstddef>
 #include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include <Inferra/DetectionMap.hpp>
 
+#include "Calls/Parameters.hpp"
 #include "Metrics/AveragePrecision.hpp"
 #include "Tables/Table.hpp"
 
@@ -32,6 +32,9 @@ class LabelNumbers {
 struct AnnotationColumns {
   std::string image;
   std::string annotations;
+
+  /// Those that a call's "image_column_name" and "annotations_column_name" give.
+  [[nodiscard]] static AnnotationColumns of(const Parameters& arguments);
 };
 
 /// Images and the objects that each shows.
@@ -41,6 +44,9 @@ struct AnnotatedImages {
   std::vector<std::vector<LabeledBox>> objects;
 };
 
+/// The cells of a column of paths or file URLs. Throws an `Error` that names the column and the row if one is none.
+[[nodiscard]] std::vector<std::string> readLocations(const Table& table, const std::string& column);
+
 /// Reads a table without opening its images. Throws an `Error` that names the column, row or image at fault.
 [[nodiscard]] AnnotatedImages readAnnotations(const Table& table, const AnnotationColumns& columns,
                                               LabelNumbers& labels);
@@ -49,5 +55,8 @@ struct AnnotatedImages {
 [[nodiscard]] std::vector<std::vector<inferra::Detection>> readDetections(const Column& column,
                                                                           std::span<const std::string> locations,
                                                                           LabelNumbers& labels);
+
+/// The cell that holds `detections`, whose classes are numbered as in `labels`.
+[[nodiscard]] Value cellOfDetections(std::span<const inferra::Detection> detections, std::span<const std::string> labels);
 
 }  // namespace quenfold::ulmoq

@@ -61,7 +61,7 @@ class Trainer {
   Trainer(const Examples& examples, std::size_t classes, TrainingSettings settings)
       : examples_(examples),
         classes_(classes),
-        batchSize_(settings.batchSize),
+        batchSize_(static_cast<std::size_t>(settings.batchSize)),
         network_(examples.canvas(), classes, kembrik::Random(weightSeed)),
         optimiser_(network_.weights(), {settings.steps, peakLearningRate, weightDecay, warmUp}),
         dealer_(examples.size()),
@@ -158,13 +158,13 @@ class Trainer {
 }  // namespace
 
 inferra::Network trainNetwork(const Examples& examples, std::size_t classes, TrainingSettings settings,
-                              kembrik::FunctionRef<void(std::int64_t, double)> report) {
+                              kembrik::FunctionRef<void(double)> report) {
   Trainer trainer(examples, classes, settings);
   const std::int64_t lastMeasuringStep = settings.steps - settings.steps / stepsPerFinalStep;
   for (std::int64_t done = 0; done < settings.steps;) {
     const double loss = trainer.step();
     if (++done == lastMeasuringStep) trainer.fixStatistics(std::min(done, mostCalibrationRounds));
-    report(done, loss);
+    report(loss);
   }
   return trainer.network().exported();
 }

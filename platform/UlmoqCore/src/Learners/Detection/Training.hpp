@@ -12,11 +12,11 @@ namespace quenfold::ulmoq::detection {
 
 struct TrainingSettings {
   std::int64_t steps = 3000;
-  std::size_t batchSize = 16;
+  std::int64_t batchSize = 16;
 };
 
-/// Trains a network from random weights. After each step, counted from 1, `report` gets its number and its loss.
+/// Trains a network from random weights. `report` gets the loss of each step.
 [[nodiscard]] inferra::Network trainNetwork(const Examples& examples, std::size_t classes, TrainingSettings settings,
-                                            kembrik::FunctionRef<void(std::int64_t, double)> report);
+                                            kembrik::FunctionRef<void(double)> report);
 
 }  // namespace quenfold::ulmoq::detection
