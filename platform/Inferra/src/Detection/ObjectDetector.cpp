@@ -29,6 +29,26 @@ std::vector<float> drawn(const Raster& fitted, const Region& place, Canvas canva
   return input;
 }
 
+/// `tensor` with each of its rows backwards.
+std::vector<float> mirrored(std::vector<float> tensor, TensorShape shape) {
+  const auto at = [&](std::size_t x, std::size_t y) { return &tensor[(y * shape.width + x) * shape.channels]; };
+  for (std::size_t y = 0; y < shape.height; ++y)
+    for (std::size_t x = 0; x < shape.width / 2; ++x)
+      std::swap_ranges(at(x, y), at(x, y) + shape.channels, at(shape.width - 1 - x, y));
+  return tensor;
+}
+
+/// The mean of the maps for a canvas and for its mirror image. A network is trained on both, and errs differently on each.
+std::vector<float> mapOf(const Network& network, const std::vector<float>& canvas) {
+  const TensorShape shape = network.outputShapes().front();
+  std::vector<float> map = mirrored(network.run(mirrored(canvas, network.inputShape())).front(), shape);
+  constexpr std::size_t left = 0, right = 2;
+  for (std::size_t cell = 0; cell < map.size(); cell += shape.channels) std::swap(map[cell + left], map[cell + right]);
+  std::ranges::transform(map, network.run(canvas).front(), map.begin(),
+                         [](float one, float other) { return (one + other) / 2; });
+  return map;
+}
+
 }  // namespace
 
 ObjectDetector::ObjectDetector(std::vector<std::string> labels, Network network)
@@ -50,9 +70,9 @@ Canvas ObjectDetector::canvas() const { return {network_.inputShape().width, net
 std::vector<Detection> ObjectDetector::detect(const Raster& picture) const {
   const Canvas size = canvas();
   const Region place = size.placeFor(picture);
-  const auto outputs = network_.run(drawn(size.fitted(picture), place, size));
+  const std::vector<float> map = mapOf(network_, drawn(size.fitted(picture), place, size));
 
-  std::vector<Detection> found = DetectionMap::over(size, labels_.size(), outputs.front()).detections();
+  std::vector<Detection> found = DetectionMap::over(size, labels_.size(), map).detections();
   for (Detection& detection : found) {
     detection.box.x -= place.x;
     detection.box.y -= place.y;

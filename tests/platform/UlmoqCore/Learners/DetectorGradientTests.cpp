@@ -90,7 +90,7 @@ TEST(DetectorGradients, OfEveryLayerAreTheSlopesOfTheLoss) {
         // A step along the gradient should change the loss by the gradient's squared length.
         const auto weights = slice.of(allWeights);
         const auto gradient = slice.of(gradients);
-        constexpr double change = 2e-3;
+        constexpr double change = 3e-4;
         const auto step = static_cast<float>(change / dot(gradient, gradient));
         const auto lossAfter = [&](float steps) {
           for (std::size_t index = 0; index < slice.count; ++index) weights[index] += steps * step * gradient[index];
