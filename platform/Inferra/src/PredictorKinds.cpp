@@ -4,12 +4,12 @@
 
 #include <Inferra/ImageClassifier.hpp>
 #include <Inferra/ImageNetwork.hpp>
+#include <Inferra/ObjectDetector.hpp>
 #include <Inferra/TabularPredictor.hpp>
 #include <Inferra/Text/Gazetteer.hpp>
 #include <Inferra/Text/TextClassifier.hpp>
 #include <Inferra/Text/WordEmbedding.hpp>
 #include <Inferra/Text/WordTagger.hpp>
-#include <Inferra/ObjectDetector.hpp>
 #include <Kembrik/Unicode.hpp>
 
 namespace quenfold::inferra {

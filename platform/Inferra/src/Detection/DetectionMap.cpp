@@ -66,7 +66,8 @@ Region clipped(const Region& box, double width, double height) {
 
 Region Canvas::placeFor(const Raster& picture) const {
   if (picture.width == 0 || picture.height == 0) throw KBError("The picture is empty.");
-  const double scale = std::min(static_cast<double>(width) / picture.width, static_cast<double>(height) / picture.height);
+  const double scale =
+      std::min(static_cast<double>(width) / picture.width, static_cast<double>(height) / picture.height);
   const double across = std::max(1.0, std::round(scale * picture.width));
   const double down = std::max(1.0, std::round(scale * picture.height));
   return {std::floor((width - across) / 2), std::floor((height - down) / 2), across, down};

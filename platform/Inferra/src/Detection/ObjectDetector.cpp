@@ -38,7 +38,8 @@ std::vector<float> mirrored(std::vector<float> tensor, TensorShape shape) {
   return tensor;
 }
 
-/// The mean of the maps for a canvas and for its mirror image. A network is trained on both, and errs differently on each.
+/// The mean of the maps for a canvas and for its mirror image. A network is trained on both, and errs differently on
+/// each.
 std::vector<float> mapOf(const Network& network, const std::vector<float>& canvas) {
   const TensorShape shape = network.outputShapes().front();
   std::vector<float> map = mirrored(network.run(mirrored(canvas, network.inputShape())).front(), shape);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "Learners/Tabular/TabularKinds.hpp"
 #include "Learners/Detection/DetectorLearner.hpp"
+#include "Learners/Tabular/TabularKinds.hpp"
 
 namespace quenfold::ulmoq {
 namespace {
@@ -14,9 +14,15 @@ constexpr ModelKind tabular{kind.name, [](const Parameters& arguments) { return 
 
 const std::initializer_list<ModelKind> kinds{
     // Tables
-    tabular<logisticClassifier>, tabular<supportVectorClassifier>, tabular<treeClassifier>,
-    tabular<forestClassifier>,   tabular<boostedClassifier>,       tabular<linearRegressor>,
-    tabular<treeRegressor>,      tabular<forestRegressor>,         tabular<boostedRegressor>,
+    tabular<logisticClassifier>,
+    tabular<supportVectorClassifier>,
+    tabular<treeClassifier>,
+    tabular<forestClassifier>,
+    tabular<boostedClassifier>,
+    tabular<linearRegressor>,
+    tabular<treeRegressor>,
+    tabular<forestRegressor>,
+    tabular<boostedRegressor>,
 
     // Texts
 

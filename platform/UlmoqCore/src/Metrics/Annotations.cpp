@@ -92,7 +92,8 @@ AnnotatedImages readAnnotations(const Table& table, const AnnotationColumns& col
   return images;
 }
 
-std::vector<std::vector<inferra::Detection>> readDetections(const Column& column, std::span<const std::string> locations,
+std::vector<std::vector<inferra::Detection>> readDetections(const Column& column,
+                                                            std::span<const std::string> locations,
                                                             LabelNumbers& labels) {
   if (column.size() != locations.size())
     throw Error("There are predictions for {} images, but annotations for {}.", column.size(), locations.size());
@@ -112,7 +113,8 @@ Value cellOfDetections(std::span<const inferra::Detection> detections, std::span
   for (const auto& [label, confidence, box] : detections) {
     const Dictionary coordinates{
         {"x", box.x + box.width / 2}, {"y", box.y + box.height / 2}, {"width", box.width}, {"height", box.height}};
-    objects.emplace_back(Dictionary{{"label", labels[label]}, {"confidence", confidence}, {"coordinates", coordinates}});
+    objects.emplace_back(
+        Dictionary{{"label", labels[label]}, {"confidence", confidence}, {"coordinates", coordinates}});
   }
   return objects;
 }

@@ -57,6 +57,7 @@ struct AnnotatedImages {
                                                                           LabelNumbers& labels);
 
 /// The cell that holds `detections`, whose classes are numbered as in `labels`.
-[[nodiscard]] Value cellOfDetections(std::span<const inferra::Detection> detections, std::span<const std::string> labels);
+[[nodiscard]] Value cellOfDetections(std::span<const inferra::Detection> detections,
+                                     std::span<const std::string> labels);
 
 }  // namespace quenfold::ulmoq

@@ -35,7 +35,8 @@ Variant computeDetectionMetrics(const Parameters& arguments) {
   LabelNumbers labels(options.get<std::vector<std::string>>("classes", {}));
   const std::vector<std::string> wanted = labels.labels();
 
-  const AnnotatedImages images = readAnnotations(arguments.get<Table>("data"), AnnotationColumns::of(arguments), labels);
+  const AnnotatedImages images =
+      readAnnotations(arguments.get<Table>("data"), AnnotationColumns::of(arguments), labels);
   const auto found = readDetections(arguments.get<Column>("prediction"), images.locations, labels);
   return detectionReport(wanted.empty() ? labels.labels() : wanted, images.objects, found);
 }

@@ -16,7 +16,8 @@ namespace quenfold::ulmoq {
                                          std::span<const std::vector<inferra::Detection>> found);
 
 /// The toolkit function "evaluation.compute_object_detection_metrics": the `detectionReport` of the column
-/// "prediction" against the annotations in "data". "classes", in "options", limits it to those labels unless it is empty.
+/// "prediction" against the annotations in "data". "classes", in "options", limits it to those labels unless it is
+/// empty.
 [[nodiscard]] Variant computeDetectionMetrics(const Parameters& arguments);
 
 }  // namespace quenfold::ulmoq

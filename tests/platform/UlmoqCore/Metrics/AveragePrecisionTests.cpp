@@ -6,8 +6,9 @@ namespace quenfold::ulmoq {
 namespace {
 
 TEST(AveragePrecision, MatchesACaseWorkedByHand) {
-  const std::vector<std::vector<LabeledBox>> truth{
-      {{0, {0, 0, 10, 10}}, {0, {20, 0, 10, 10}}, {1, {40, 0, 10, 10}}}, {{0, {0, 0, 10, 10}}, {0, {50, 50, 5, 5}}}, {}};
+  const std::vector<std::vector<LabeledBox>> truth{{{0, {0, 0, 10, 10}}, {0, {20, 0, 10, 10}}, {1, {40, 0, 10, 10}}},
+                                                   {{0, {0, 0, 10, 10}}, {0, {50, 50, 5, 5}}},
+                                                   {}};
   const std::vector<std::vector<inferra::Detection>> found{{{0, 0.9f, {0, 0, 10, 10}},     // exact
                                                             {0, 0.8f, {0, 0, 10, 9}},      // the same object again
                                                             {0, 0.5f, {20, 0, 10, 5}},     // overlaps by just 0.5

@@ -21,7 +21,8 @@ using Layout = memory::format_tag;
 using NumberType = memory::data_type;
 
 struct Step {
-  Step(const dnnl::primitive_desc_base& description, Arguments given) : primitive(description.get()), arguments(std::move(given)) {
+  Step(const dnnl::primitive_desc_base& description, Arguments given)
+      : primitive(description.get()), arguments(std::move(given)) {
     const dnnl::engine engine = arguments.begin()->second.get_engine();
     arguments.emplace(DNNL_ARG_SCRATCHPAD, memory(description.scratchpad_desc(), engine));
   }
@@ -101,7 +102,8 @@ struct Backpropagation::Plan {
   }
 
   Node& addNode(const Layer& layer) {
-    return nodes.emplace_back(Node{.value = {formatOf(layer, type), engine}, .gradient = {formatOf(layer, type), engine}});
+    return nodes.emplace_back(
+        Node{.value = {formatOf(layer, type), engine}, .gradient = {formatOf(layer, type), engine}});
   }
 
   Node& addInput(const Layer& layer);
@@ -222,7 +224,8 @@ Node& Backpropagation::Plan::addUpsampling(const Layer& layer, Node& source) {
                                                          withOwnScratch(), engine);
   const dnnl::resampling_backward::primitive_desc backward({nearest, from, to}, withOwnScratch(), engine, forward);
   node.forward.push_back({forward, {{DNNL_ARG_SRC, source.value}, {DNNL_ARG_DST, node.value}}});
-  node.backward.push_back({backward, {{DNNL_ARG_DIFF_DST, node.gradient}, {DNNL_ARG_DIFF_SRC, gradientShareOf(source)}}});
+  node.backward.push_back(
+      {backward, {{DNNL_ARG_DIFF_DST, node.gradient}, {DNNL_ARG_DIFF_SRC, gradientShareOf(source)}}});
   return node;
 }
 

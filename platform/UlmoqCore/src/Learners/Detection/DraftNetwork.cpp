@@ -25,7 +25,8 @@ Slice append(std::vector<float>& numbers, std::size_t count, float value) {
 }  // namespace
 
 DraftNetwork::DraftNetwork(inferra::Canvas canvas, std::size_t classes, kembrik::Random random) : random_(random) {
-  const auto image = add({.kind = Layer::Kind::input, .shape = {inferra::Raster::channels, canvas.height, canvas.width}});
+  const auto image =
+      add({.kind = Layer::Kind::input, .shape = {inferra::Raster::channels, canvas.height, canvas.width}});
   const auto stem = addBlock(addBlock(image, 16, 2), 32, 2);
   const auto fine = addStage(stem, 64);
   const auto medium = addStage(fine, 128);

@@ -60,7 +60,8 @@ std::shared_ptr<const Example> Examples::operator[](std::size_t index) const {
 }
 
 std::shared_ptr<const Example> Examples::load(std::size_t index) const {
-  const optrel::Picture picture = optrel::loadPicture(URL::fromStringOrPath(images_.locations[index]), canvas_.leastSide());
+  const optrel::Picture picture =
+      optrel::loadPicture(URL::fromStringOrPath(images_.locations[index]), canvas_.leastSide());
   const auto width = static_cast<double>(picture.fullWidth);
   const auto height = static_cast<double>(picture.fullHeight);
   const auto example = std::make_shared<Example>(canvas_.fitted(picture.raster), images_.objects[index]);
