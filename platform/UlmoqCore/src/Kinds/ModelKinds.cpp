@@ -5,6 +5,7 @@
 
 #include "Learners/Detection/DetectorLearner.hpp"
 #include "Learners/Tabular/TabularKinds.hpp"
+#include "Learners/Text/TextLearners.hpp"
 
 namespace quenfold::ulmoq {
 namespace {
@@ -25,6 +26,8 @@ const std::initializer_list<ModelKind> kinds{
     tabular<boostedRegressor>,
 
     // Texts
+    {"nlp_classifier_model", learnTextClassifier, textRevision},
+    {"nlp_sequence_model", learnWordTagger, textRevision},
 
     // Images
     {"object_recognizer", learnObjectDetector},

@@ -24,6 +24,12 @@ struct Validation {
 
 [[nodiscard]] Validation validationOf(const Parameters& arguments);
 
+/// The seed of the rows that are held out for "auto".
+inline constexpr std::uint64_t automaticSplitSeed = 1;
+
+/// The share of that many rows that is held out for "auto".
+[[nodiscard]] constexpr double automaticShare(std::size_t rows) { return rows < 50 ? 0 : rows < 200 ? 0.1 : 0.05; }
+
 /// The classes of a target column.
 struct Classes {
   /// The distinct labels in rising order, as a column: `distinct.take(numbers)` turns class numbers into labels.

@@ -13,10 +13,6 @@ namespace {
 
 /// Every learner keeps a few numbers for each row and class. Beyond this many pairs, that is more than memory holds.
 constexpr std::size_t mostRowsTimesClasses = std::size_t{1} << 29;
-constexpr std::uint64_t automaticSplitSeed = 1;
-
-double automaticShare(std::size_t rows) { return rows < 50 ? 0 : rows < 200 ? 0.1 : 0.05; }
-
 std::vector<std::string> featuresOf(Options& options, const Table& table, const std::string& target) {
   const auto isTarget = [&](const std::string& name) { return kembrik::canonicallyEqual(name, target); };
   auto features = options.find<std::vector<std::string>>("features");

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include <Inferra/Text/CueChainScorer.hpp>
+#include <Inferra/Text/EmbeddingScorer.hpp>
 #include <Inferra/Text/MaxEntScorer.hpp>
 #include <Inferra/Text/SubwordScorer.hpp>
 #include <Inferra/Text/TagChain.hpp>
@@ -21,6 +23,10 @@ namespace quenfold::ulmoq {
 
 /// Learns the subwords' vectors together with the classifier on top of them.
 [[nodiscard]] inferra::SubwordScorer trainSubwords(const Corpus& corpus, const TextLabels& labels, bool isDynamic);
+
+/// Learns only the classifier. The vectors are those of the embedding data file or model file at `path`.
+[[nodiscard]] inferra::EmbeddingScorer trainOnEmbedding(const Corpus& corpus, const TextLabels& labels,
+                                                        const std::string& path);
 
 /// `tags` holds, for each sentence, a number below `labelCount` for each token.
 [[nodiscard]] inferra::TagChain trainTagChain(const Corpus& corpus, std::span<const std::vector<std::uint32_t>> tags,
