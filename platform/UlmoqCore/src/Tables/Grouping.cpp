@@ -51,16 +51,23 @@ Slots keyedSlots(std::size_t rowCount, const Word& word) {
   return hashedSlots(rowCount, WordKeys<Word>{word});
 }
 
-/// Numbers the used slots in order of first appearance.
-Grouping numbered(Slots slots) {
-  Rows& rows = slots.ofRow;
-  Rows ofSlot = filled(slots.count, noRow);
-  forEachRow(rows.size(), [slotOf = rows.data(), firstOf = ofSlot.data()](std::size_t row) {
+/// The first row of each slot, or `noRow`.
+Rows firstRowsOf(const Slots& slots) {
+  Rows firstRows = filled(slots.count, noRow);
+  forEachRow(slots.ofRow.size(), [slotOf = std::span(slots.ofRow), firstOf = firstRows.data()](std::size_t row) {
+    prefetchAhead(firstOf, slotOf, row);
     const std::atomic_ref first(firstOf[slotOf[row]]);
     Row known = first.load(std::memory_order_relaxed);
     while (row < known && !first.compare_exchange_weak(known, static_cast<Row>(row), std::memory_order_relaxed)) {
     }
   });
+  return firstRows;
+}
+
+/// Numbers the used slots in order of first appearance.
+Grouping numbered(Slots slots) {
+  Rows& rows = slots.ofRow;
+  Rows ofSlot = firstRowsOf(slots);
   RawVector<std::uint8_t> isFirst = filled<std::uint8_t>(rows.size(), false);
   forEachRow(slots.count, [&](std::size_t slot) {
     if (ofSlot[slot] != noRow) isFirst[ofSlot[slot]] = true;

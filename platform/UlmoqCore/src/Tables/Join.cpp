@@ -86,18 +86,20 @@ JoinMethod JoinMethod::named(std::string_view name) {
 
 Table joined(const Table& left, const Table& right, std::span<const std::string> keys, JoinMethod method) {
   if (keys.empty()) throw Error("A join needs at least one key column that both tables have.");
-  const Table bothKeys = right.select(keys).appending(left.select(keys));
-  const Pairs pairs = pairsOf(bothKeys, right.rowCount(), method);
+  const Table rightKeys = right.select(keys);
+  // Made anew when it is needed again, so that most joins do not hold it while their result grows.
+  const auto bothKeys = [&] { return rightKeys.appending(left.select(keys)); };
+  const Pairs pairs = pairsOf(bothKeys(), right.rowCount(), method);
 
   Table result = left.take(pairs.left);
   if (method.keepsRight) {
-    const Table allKeys = bothKeys.take(generated<Row>(pairs.left.size(), [&](std::size_t row) {
+    const Table allKeys = bothKeys().take(generated<Row>(pairs.left.size(), [&](std::size_t row) {
       return pairs.left[row] == noRow ? pairs.right[row] : right.rowCount() + pairs.left[row];
     }));
     for (const std::string& key : allKeys.names()) result.replace(key, allKeys.column(key));
   }
   for (const std::string& name : right.names())
-    if (!bothKeys.find(name)) result.add(result.unusedName(name), right.column(name).take(pairs.right));
+    if (!rightKeys.find(name)) result.add(result.unusedName(name), right.column(name).take(pairs.right));
   return result;
 }
 

@@ -32,20 +32,25 @@ std::size_t checkedRowCount(std::uint64_t count);
 template <class Body>
 void forEachRow(std::size_t count, const Body& body) {
   kembrik::parallelBlocks(count, rowsPerBlock, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t row = begin; row < end; ++row) body(row);
+    const Body local = body;  // no store can reach a copy, so its captures stay in registers
+    for (std::size_t row = begin; row < end; ++row) local(row);
   });
+}
+
+/// In a loop that updates `elements[indices[row]]`, asks for the memory that a later row will need.
+template <class Element>
+[[gnu::always_inline]] inline void prefetchAhead(const Element* elements, std::span<const Row> indices,
+                                                 std::size_t row) {
+  constexpr std::size_t distance = 32;
+  if (row + distance < indices.size()) __builtin_prefetch(elements + indices[row + distance]);
 }
 
 /// `make(row)` for each row below `count`, computed in parallel.
 template <class Element, class Make>
 [[nodiscard]] RawVector<Element> generated(std::size_t count, const Make& make) {
   RawVector<Element> elements(count);
-  kembrik::parallelBlocks(count, rowsPerBlock, [&](std::size_t begin, std::size_t end) {
-    // The compiler knows that no store reaches these copies, and so can vectorise.
-    const Make local = make;
-    Element* target = elements.data();
-    for (std::size_t row = begin; row < end; ++row) target[row] = static_cast<Element>(local(row));
-  });
+  forEachRow(count,
+             [make, target = elements.data()](std::size_t row) { target[row] = static_cast<Element>(make(row)); });
   return elements;
 }
 

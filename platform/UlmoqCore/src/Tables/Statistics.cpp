@@ -22,8 +22,10 @@ RawVector<State> folded(const Grouping& grouping, std::span<const std::uint8_t> 
   std::vector<RawVector<State>> runs(kembrik::blockCount(groups.size(), runLength));
   kembrik::parallelBlocks(groups.size(), runLength, [&](std::size_t begin, std::size_t end) {
     RawVector<State> states(grouping.groupCount(), State());
-    for (std::size_t row = begin; row < end; ++row)
+    for (std::size_t row = begin; row < end; ++row) {
+      prefetchAhead(states.data(), groups, row);
       if (validity.empty() || validity[row]) states[groups[row]] += term(row);
+    }
     runs[begin / runLength] = std::move(states);
   });
   return generated<State>(grouping.groupCount(), [&](std::size_t group) {
