@@ -1,0 +1,137 @@
+#include <thread>
+
+#include <quenfold/quenfold.hpp>
+
+#include "Models/ModelRoad.hpp"
+#include "Models/SampleTables.hpp"
+#include "Support/Outcomes.hpp"
+
+namespace quenfold {
+namespace {
+
+using test::messageOf;
+using test::shapesTable;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using Names = std::vector<std::string>;
+using Validation = VxDecisionTreeClassifier::ModelParameters::ValidationData;
+
+const Names features{"x", "n", "colour"};
+
+template <class Trainer>
+class EachTabularTrainer : public testing::Test {};
+
+using Trainers =
+    testing::Types<VxBoostedTreeClassifier, VxRandomForestClassifier, VxDecisionTreeClassifier,
+                   VxLogisticRegressionClassifier, VxSupportVectorClassifier, VxClassifier, VxBoostedTreeRegressor,
+                   VxRandomForestRegressor, VxDecisionTreeRegressor, VxLinearRegressor, VxRegressor>;
+TYPED_TEST_SUITE(EachTabularTrainer, Trainers);
+
+TYPED_TEST(EachTabularTrainer, LearnsDescribesItselfAndPredictsTheSameFromItsFile) {
+  constexpr bool classifies = std::is_base_of_v<_ClassifierTrainer, TypeParam>;
+  const TypeParam trainer(shapesTable(300), classifies ? "size" : "amount", features);
+  const VxDataTable unseen = shapesTable(100, 2);
+
+  // Guessing would be wrong half the time, or off by 2.
+  if constexpr (classifies)
+    EXPECT_THAT(trainer.evaluation(unseen).classificationError(), testing::AllOf(testing::Ge(0), testing::Lt(0.1)));
+  else
+    EXPECT_THAT(trainer.evaluation(unseen).rootMeanSquaredError(), testing::AllOf(testing::Ge(0), testing::Lt(1)));
+
+  EXPECT_EQ(trainer.featureColumns(), features);
+  EXPECT_THAT(trainer.description(), testing::StartsWith(trainer._model()->type().description() + "\n\nParameters\n"));
+  EXPECT_THAT(trainer.description(), HasSubstr("\n\nPerformance on Validation Data\n"));
+  EXPECT_EQ(trainer.debugDescription() == trainer.description(), !classifies);
+  test::expectSameModelFromFile(trainer, test::samplesOf(unseen, trainer.predictions(unseen)));
+}
+
+TEST(TabularTrainer, ChoosesItsFeaturesAndSaysSo) {
+  const VxDataTable table = shapesTable(20);
+  Names chosen;
+  EXPECT_EQ(
+      test::outputOf([&] { chosen = VxLinearRegressor(table, "amount", Names{"n", "amount", "x"}).featureColumns(); }),
+      "Column 'amount' not present in the feature columns of the given table.\n"
+      "Using 2 features to train a model to predict amount.\n\n");
+  EXPECT_THAT(chosen, ElementsAre("n", "x"));
+  EXPECT_THAT(VxLinearRegressor(table, "amount").featureColumns(), ElementsAre("x", "n", "colour", "size"));
+}
+
+TEST(TabularTrainer, RefusesWhatItCannotUseByName) {
+  const VxDataTable table = shapesTable(20);
+  using Tree = VxDecisionTreeClassifier;
+  const Tree trained(table, "size", features);
+  const std::pair<std::function<void()>, const char*> cases[] = {
+      {[&] { Tree(table, "weight"); }, "Target column 'weight' is not present in the given table."},
+      {[&] { VxClassifier(table, "weight"); }, "Target column name 'weight' is not present in the training data."},
+      {[&] { Tree(table, "size", Names{}); }, "No feature specified from the given training data table."},
+      {[&] { Tree(table, "size", features, {.validation = Validation::table(table[{"x"}])}); },
+       "The validation data provided must contain size."},
+      {[&] { Tree(table, "size", features, {.validation = Validation::table(table.prefix(0))}); }, "at least one"},
+      {[&] { Tree(table, "size", features, {.maxDepth = -1}); }, "'max_depth'"},
+      {[&] { static_cast<void>(trained.predictions(table[{"x"}])); },
+       "Expected feature n not present in the given data table"}};
+  for (const auto& [action, message] : cases) EXPECT_THAT(messageOf<QuenfoldError>(action), HasSubstr(message));
+
+  EXPECT_EQ(trained.evaluation(table[{"x"}]).description(), "Unable to compute VxClassifierMetrics.");
+  EXPECT_EQ(VxLinearRegressor(table, "amount").evaluation(table.prefix(0)).error()->reason(),
+            "Unable to compute RegressorMetrics.");
+}
+
+TEST(TabularTrainer, ValidatesAsChosenOnEitherSystem) {
+  struct Case {
+    Validation choice;
+    std::int64_t rows;
+    const char *onNewer, *onOlder;
+  };
+  const Case cases[] = {{{}, 49, "Trained on 49", "Trained on 49"},
+                        {{}, 100, "Trained on 90 .*Validated on 10 ", "Trained on 90 .*Validated on 10 "},
+                        {Validation::split(VxSplitStrategy::fixed(0.3)), 100, "on 70 .*on 30 ", "on 90 .*on 10 "},
+                        {Validation::table(shapesTable(7)), 100, "on 100 .*on 7 ", "on 100 .*on 7 "},
+                        {Validation::none(), 100, "Trained on 100", "Trained on 100"}};
+  for (const bool isNewer : {true, false}) {
+    const KBSystemVersionOverride version({10, isNewer ? 15 : 14});
+    for (const Case& c : cases) {
+      const VxDecisionTreeClassifier tree(shapesTable(c.rows), "size", features, {.validation = c.choice});
+      const std::string expected = isNewer ? c.onNewer : c.onOlder;
+      EXPECT_THAT(tree.trellenDescription().string(), testing::ContainsRegex(expected));
+      EXPECT_EQ(tree.validationMetrics().isValid(), expected.find(".*") != std::string::npos) << expected;
+    }
+
+    VxDecisionTreeClassifier::ModelParameters parameters;
+    EXPECT_FALSE(parameters.validationData());
+    parameters.setValidationData(shapesTable(5).prefix(0));
+    EXPECT_EQ(parameters.validationData()->isValid(), isNewer);
+  }
+}
+
+TEST(TabularParameters, PrintInTheOrderInWhichTheyAreSent) {
+  const VxBoostedTreeRegressor::ModelParameters boosted{.randomSeed = -3, .earlyStoppingRounds = 0};
+  EXPECT_EQ(boosted.description(),
+            "Max Depth: 6\nMax Iterations: 10\nMin Loss Reduction: 0.0\nMin Child Weight: 0.1\nRandom Seed: -3\n"
+            "Step Size: 0.3\nRow Subsample: 1.0\nColumn Subsample: 1.0\n");
+  EXPECT_EQ(boosted._options().at(6).entries().at(0).key, "early_stopping_rounds");
+  EXPECT_EQ(VxLogisticRegressionClassifier::defaultParameters().description(),
+            "Max Iterations: 10\nL1 Penalty: 0.0\nL2 Penalty: 0.01\nStep Size: 1.0\nConvergence Threshold: 0.01\n"
+            "Feature Rescaling: true\n");
+  EXPECT_EQ(VxSupportVectorClassifier::ModelParameters{.featureRescaling = false}.description(),
+            "Max Iterations: 11\nPenalty: 1.0\nConvergence Threshold: 0.01\nFeature Rescaling: false\n");
+}
+
+TEST(TabularTrainer, TheAutomaticChoiceIsOneOfTheTrainers) {
+  const VxRegressor regressor(shapesTable(300), "amount", features);
+  EXPECT_EQ(regressor.kind(), VxRegressor::Kind::linear);
+  ASSERT_NE(regressor.as<VxLinearRegressor>(), nullptr);
+  EXPECT_EQ(regressor.as<VxLinearRegressor>()->targetColumn(), "amount");
+}
+
+TEST(TabularTrainer, ThreadsThatTrainOneKindEachLoadTheirOwnModel) {
+  std::vector<std::jthread> threads;
+  for (const std::string name : {"a", "b", "c", "d"})
+    threads.emplace_back([name] {
+      const VxDataTable table{{name, {1, 2, 3}}, {"y", {2, 4, 6}}};
+      for (int run = 0; run < 10; ++run) EXPECT_EQ(VxLinearRegressor(table, "y").model().inputs().at(0).name, name);
+    });
+}
+
+}  // namespace
+}  // namespace quenfold

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+
+#include <quenfold/DataTables/VxDataTable.hpp>
+
+namespace quenfold::test {
+
+/// Rows of a number "x" with a few cells missing, an integer "n" and a text "colour", and two targets that follow from
+/// them: the number "amount", and "size", which is "large" where that is above zero and "small" elsewhere.
+VxDataTable shapesTable(std::int64_t rows, std::uint64_t seed = 1);
+
+}  // namespace quenfold::test
