@@ -67,6 +67,17 @@ TEST(LinearSolver, PenaltiesShrinkWeightsAsTheClosedFormSays) {
   }
 }
 
+TEST(LinearSolver, TenNewtonStepsReachTheOptimumUnderAnL1Penalty) {
+  const Clouds clouds(600);
+  const auto weights = [&](Method method, std::size_t iterations) {
+    const LinearOptions options{method, iterations, 40, 0.01, 1e-3};
+    return fitLinear(DenseDesign(clouds.dense()), SoftmaxLoss(clouds.classes, 3), options).weights();
+  };
+  const std::vector<double> quick = weights(Method::newton, 10);
+  EXPECT_THAT(quick, Pointwise(DoubleNear(0.02), weights(Method::lbfgs, 500)));
+  EXPECT_THAT(std::vector(quick.end() - 6, quick.end()), testing::Each(0));  // the noise and the constant
+}
+
 TEST(LinearSolver, WeighsRows) {
   const std::vector<float> features{0, 0}, weights{3, 1};
   const std::vector<std::uint32_t> classes{0, 1};

@@ -14,10 +14,12 @@ namespace {
 using Vector = Eigen::ArrayXd;
 
 constexpr std::size_t rememberedSteps = 10;
-constexpr std::size_t mostConjugateSteps = 200;
+constexpr std::size_t mostInnerSteps = 200;
 /// A Newton step is solved for until its residual has shrunk to this share.
 constexpr double roughResidual = 0.02;
 constexpr double exactResidual = 1e-8;
+/// How a proximal step's estimate of the curvature eases off after each success.
+constexpr double relaxation = 0.9;
 constexpr int mostHalvings = 30;
 /// A step must bring this share of the decrease that its slope promises.
 constexpr double sufficientDecrease = 1e-4;
@@ -31,6 +33,9 @@ std::span<const double> spanOf(const Vector& vector) {
 }
 std::span<double> spanOf(Vector& vector) { return {vector.data(), static_cast<std::size_t>(vector.size())}; }
 double dot(const Vector& left, const Vector& right) { return (left * right).sum(); }
+
+/// Each number moved towards zero by its `amount`, but not beyond.
+Vector shrunk(const Vector& numbers, const Vector& amounts) { return numbers - numbers.min(amounts).max(-amounts); }
 
 struct Point {
   Vector parameters;
@@ -61,6 +66,7 @@ class Objective {
   [[nodiscard]] Eigen::Index size() const { return diagonal_.size(); }
   /// An estimate of the second derivatives, which puts all parameters on one scale.
   [[nodiscard]] const Vector& diagonal() const { return diagonal_; }
+  [[nodiscard]] const Vector& l1() const { return l1_; }
 
   [[nodiscard]] Point at(Vector parameters) {
     Vector gradient(size());
@@ -88,13 +94,7 @@ class Objective {
 
   /// The gradient, with the L1 penalty's kink at zero resolved towards the steepest descent.
   [[nodiscard]] Vector slopeAt(const Point& point) const {
-    const Vector shrunk = point.gradient - point.gradient.min(l1_).max(-l1_);
-    return (point.parameters == 0).select(shrunk, point.gradient + l1_ * point.parameters.sign());
-  }
-
-  /// One for each parameter that may move, and zero for those that the L1 penalty holds at zero.
-  [[nodiscard]] Vector freedomAt(const Point& point, const Vector& slope) const {
-    return (l1_ == 0 || point.parameters != 0 || slope != 0).cast<double>();
+    return (point.parameters == 0).select(shrunk(point.gradient, l1_), point.gradient + l1_ * point.parameters.sign());
   }
 
   /// `target`, except that a parameter under the L1 penalty stops at zero rather than change sides.
@@ -119,20 +119,52 @@ class Objective {
 };
 
 /// Solves for the Newton step by preconditioned conjugate gradients, which never form the matrix.
-Vector newtonStep(const Objective& objective, const Vector& slope, const Vector& freedom, double share) {
+Vector newtonStep(const Objective& objective, const Vector& slope, double share) {
   Vector step = Vector::Zero(objective.size());
   Vector residual = -slope;
   Vector direction = residual / objective.diagonal();
   double error = dot(residual, direction);
   const double goal = error * share * share;
-  for (std::size_t count = 0; count < mostConjugateSteps && error > goal; ++count) {
-    const Vector curved = objective.curved(direction) * freedom;
+  for (std::size_t count = 0; count < mostInnerSteps && error > goal; ++count) {
+    const Vector curved = objective.curved(direction);
     const double curvature = dot(direction, curved);
     if (!(curvature > 0)) return count == 0 ? direction : step;
     step += error / curvature * direction;
     residual -= error / curvature * curved;
     const double previous = std::exchange(error, (residual.square() / objective.diagonal()).sum());
     direction = residual / objective.diagonal() + error / previous * direction;
+  }
+  return step;
+}
+
+/// The Newton step under an L1 penalty: minimises the quadratic model plus the penalty by accelerated proximal
+/// gradients.
+Vector proximalNewtonStep(const Objective& objective, const Point& from, const Vector& slope) {
+  const Vector& diagonal = objective.diagonal();
+  const double goal = (slope.square() / diagonal).sum() * roughResidual * roughResidual;
+  Vector step = Vector::Zero(objective.size());
+  Vector curvedStep = step, lead = step, curvedLead = step;
+  double stiffness = 1, run = 0;
+  for (std::size_t count = 0; count < mostInnerSteps; ++count) {
+    const Vector reach = 1 / (stiffness * diagonal);
+    const Vector target = from.parameters + lead - reach * (from.gradient + curvedLead);
+    const Vector next = shrunk(target, reach * objective.l1()) - from.parameters;
+    const Vector curvedNext = objective.curved(next);
+    const Vector move = next - lead;
+    const double allowed = (move.square() / reach).sum();
+    if (dot(move, curvedNext - curvedLead) > allowed) {
+      stiffness *= 2;
+      continue;
+    }
+    if (allowed * stiffness <= goal) return next;
+
+    run = dot(move / reach, next - step) < 0 ? 0 : run + 1;  // momentum that has turned uphill is dropped
+    const double momentum = run / (run + 3);
+    lead = next + momentum * (next - step);
+    curvedLead = curvedNext + momentum * (curvedNext - curvedStep);
+    step = next;
+    curvedStep = curvedNext;
+    stiffness *= relaxation;
   }
   return step;
 }
@@ -172,9 +204,11 @@ class History {
 };
 
 /// The first point along `step`, at halving distances, that is enough of an improvement.
-std::optional<Point> searchLine(Objective& objective, const Point& from, const Vector& slope, const Vector& step) {
+std::optional<Point> searchLine(Objective& objective, const Point& from, const Vector& slope, const Vector& step,
+                                bool confines) {
   for (int halvings = 0; halvings < mostHalvings; ++halvings) {
-    Point trial = objective.at(objective.confined(from.parameters + std::ldexp(1, -halvings) * step, from, slope));
+    const Vector target = from.parameters + std::ldexp(1, -halvings) * step;
+    Point trial = objective.at(confines ? objective.confined(target, from, slope) : target);
     const double promised = std::min(dot(slope, trial.parameters - from.parameters), 0.0);
     if (trial.value <= from.value + sufficientDecrease * promised) return trial;
   }
@@ -185,17 +219,17 @@ std::optional<Point> searchLine(Objective& objective, const Point& from, const V
 
 inferra::LinearModel fitLinear(const Design& design, const Loss& loss, const LinearOptions& options) {
   const bool newton = options.method == LinearOptions::Method::newton;
-  const double residual = loss.isQuadratic() && options.l1 == 0 ? exactResidual : roughResidual;
+  const double residual = loss.isQuadratic() ? exactResidual : roughResidual;
   Objective objective(design, loss, options);
   History history;
   Point point = objective.at(Vector::Zero(objective.size()));
   for (std::size_t iteration = 1; iteration <= options.maxIterations; ++iteration) {
     const Vector slope = objective.slopeAt(point);
     if (slope.abs().maxCoeff() <= options.tolerance) break;
-    const Vector freedom = objective.freedomAt(point, slope);
-    const Vector step =
-        newton ? newtonStep(objective, slope, freedom, residual) : history.step(slope, objective.diagonal());
-    std::optional<Point> next = searchLine(objective, point, slope, options.stepSize * step * freedom);
+    const Vector step = !newton          ? history.step(slope, objective.diagonal())
+                        : options.l1 > 0 ? proximalNewtonStep(objective, point, slope)
+                                         : newtonStep(objective, slope, residual);
+    std::optional<Point> next = searchLine(objective, point, slope, options.stepSize * step, !newton);
     if (!next) break;
     if (!newton) history.record(point, *next);
     const double decrease = point.value - next->value;

@@ -72,8 +72,7 @@ class EncoderMaker {
   [[nodiscard]] Scaling scalingOf(std::span<const double> numbers) const {
     if (numbers.empty()) return {};
     if (forTrees_) {
-      const auto [least, most] = std::ranges::minmax(numbers);
-      return {.offset = std::clamp(0.0, least, most)};
+      return {.offset = std::clamp(0.0, std::ranges::min(numbers), std::ranges::max(numbers))};
     }
     const Moments moments = momentsOf(numbers);
     return {moments.mean, factorFor(moments.spread)};
@@ -87,6 +86,9 @@ class EncoderMaker {
   }
 
   [[nodiscard]] FeatureEncoder number(VxFeatureDescription input, const Column& column) const {
+    const auto isFinite = [](double number) { return std::isfinite(number); };
+    if (column.type() == Type::real && column.validity().empty() && std::ranges::all_of(column.reals(), isFinite))
+      return {std::move(input), Kind::number, {scalingOf(column.reals())}};
     std::vector<double> numbers;
     numbers.reserve(column.size());
     for (std::size_t row = 0; row < column.size(); ++row)

@@ -1,7 +1,9 @@
 #include "Learners/Trees/Booster.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
+#include <set>
 #include <string_view>
 #include <utility>
 
@@ -16,7 +18,26 @@
 namespace quenfold::ulmoq {
 namespace {
 
-constexpr int binCount = 256;
+constexpr std::size_t binCount = 256;
+/// XGBoost keeps a histogram of two doubles a bin for each node of a growing tree, so two for each leaf.
+constexpr std::size_t bytesForBinAndLeaf = 2 * 2 * sizeof(double);
+constexpr std::size_t histogramBudget = std::size_t{4} << 30;
+constexpr std::size_t leastLeafLimit = 64;
+
+/// How many leaves a tree can have within the budget.
+std::size_t leafLimit(const TreeExamples& examples) {
+  std::size_t bins = examples.width() * binCount;
+  if (std::holds_alternative<const inferra::SparseRows*>(examples.rows)) {
+    // Most sparse features are counts, which fill only a few bins.
+    std::vector<std::set<float>> distinct(examples.width());
+    examples.forEachValue([&](std::size_t feature, float value) {
+      if (distinct[feature].size() < binCount) distinct[feature].insert(value);
+    });
+    bins = 0;
+    for (const auto& values : distinct) bins += values.size() + 1;
+  }
+  return std::max(histogramBudget / bytesForBinAndLeaf / bins, leastLeafLimit);
+}
 
 void check(int status) {
   if (status == 0) return;
@@ -109,6 +130,7 @@ Booster::Booster(const TreeExamples& examples, std::span<const float> labels,
   };
   set({"tree_method", "hist"});
   set({"max_bin", std::to_string(binCount)});
+  set({"max_leaves", std::to_string(leafLimit(examples))});
   set({"nthread", std::to_string(kembrik::threadCount())});
   for (const Setting& setting : settings) set(setting);
 }

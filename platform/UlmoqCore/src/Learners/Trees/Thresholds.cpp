@@ -59,14 +59,7 @@ void centerThresholds(std::span<inferra::Tree> trees, const TreeExamples& exampl
   std::vector<Gaps> features(examples.width());
   forEachThreshold(trees, [&](const auto& node) { features[node.feature].add(node.threshold); });
   for (Gaps& gaps : features) gaps.sort();
-
-  if (const auto* dense = std::get_if<DenseRows>(&examples.rows)) {
-    for (std::size_t row = 0; row < dense->rowCount(); ++row)
-      for (std::size_t feature = 0; const float value : dense->row(row)) features[feature++].observe(value);
-  } else {
-    const inferra::SparseRows& sparse = *std::get<const inferra::SparseRows*>(examples.rows);
-    for (std::size_t entry = 0; const float value : sparse.values) features[sparse.indices[entry++]].observe(value);
-  }
+  examples.forEachValue([&](std::size_t feature, float value) { features[feature].observe(value); });
   forEachThreshold(trees, [&](auto& node) { node.threshold = features[node.feature].centered(node.threshold); });
 }
 

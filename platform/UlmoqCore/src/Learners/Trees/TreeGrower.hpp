@@ -25,6 +25,18 @@ struct TreeExamples {
   [[nodiscard]] std::size_t width() const {
     return rows.index() == 0 ? std::get<DenseRows>(rows).width : std::get<const inferra::SparseRows*>(rows)->width;
   }
+
+  /// Calls `visit(feature, value)` for all that the rows hold, NaNs included.
+  template <class Visit>
+  void forEachValue(const Visit& visit) const {
+    if (const auto* dense = std::get_if<DenseRows>(&rows)) {
+      for (std::size_t row = 0; row < dense->rowCount(); ++row)
+        for (std::size_t feature = 0; const float value : dense->row(row)) visit(feature++, value);
+    } else {
+      const inferra::SparseRows& sparse = *std::get<const inferra::SparseRows*>(rows);
+      for (std::size_t entry = 0; const float value : sparse.values) visit(sparse.indices[entry++], value);
+    }
+  }
 };
 
 struct TreeOptions {
@@ -38,6 +50,7 @@ struct TreeOptions {
   std::size_t classCount = 0;
   /// A round grows one tree for each class, or a single one for two classes or a number.
   std::size_t rounds = 10;
+  /// A tree also stops where its histograms would pass 4 GB: with 30 continuous features, at about 17,000 leaves.
   std::size_t maxDepth = 6;
   double minLossReduction = 0;
   double minChildWeight = 0.1;
