@@ -31,7 +31,11 @@ void multiply(char layout, std::size_t rows, std::size_t columns, std::size_t de
 }  // namespace
 
 DenseDesign::DenseDesign(DenseRows rows, Scaling scaling)
-    : rows_(rows), means_(rows.width), scales_(rows.width), squareSums_(rows.width) {
+    : rows_(rows),
+      means_(rows.width),
+      scales_(rows.width),
+      squareSums_(rows.width),
+      stripes_(rows.rowCount(), rows.width, rows.values.size()) {
   kembrik::parallelBlocks(rows.width, featuresInBlock,
                           [&](std::size_t begin, std::size_t end) { measure(begin, end, scaling); });
 }
@@ -73,12 +77,10 @@ double DenseDesign::sweep(std::span<const double> parameters, Response respond, 
   const std::vector<float> weights(model.weights().begin(), model.weights().end());
   const std::size_t outputs = model.outputCount();
 
-  const double total = sumOverStripes(gradient, [&](std::size_t begin, std::size_t end, std::span<double> part) {
+  const double total = stripes_.sum(gradient, [&](std::size_t begin, std::size_t end, std::span<float> part) {
     const kembrik::ThreadLimit serial(1);  // a product that is split among threads rounds differently
     std::vector<float> block(rowsInBlock * outputs);
-    std::vector<float> weightGradient(weights.size());
-    std::vector<double> scores(outputs);
-    const auto biasGradient = part.last(outputs);
+    std::vector<double> scores(outputs), biasGradient(outputs);
     double sum = 0;
     for (std::size_t first = begin; first < end; first += rowsInBlock) {
       const std::size_t count = std::min(rowsInBlock, end - first);
@@ -91,9 +93,9 @@ double DenseDesign::sweep(std::span<const double> parameters, Response respond, 
         for (std::size_t output = 0; output < outputs; ++output)
           biasGradient[output] += cells[output] = static_cast<float>(scores[output]);
       }
-      multiply('T', width(), outputs, count, rows_.row(first).data(), block.data(), 1, weightGradient.data());
+      multiply('T', width(), outputs, count, rows_.row(first).data(), block.data(), 1, part.data());
     }
-    std::ranges::copy(weightGradient, part.begin());
+    std::ranges::copy(biasGradient, part.last(outputs).begin());
     return sum;
   });
 

@@ -9,10 +9,11 @@
 #include <Kembrik/FunctionRef.hpp>
 
 #include "Learners/DenseRows.hpp"
+#include "Learners/Linear/Stripes.hpp"
 
 namespace quenfold::ulmoq {
 
-/// The examples of a linear fit, as the solver sees them: something to multiply by.
+/// The examples of a linear fit, as the solver sees them: something to multiply by. It serves one fit at a time.
 ///
 /// Parameters are laid out like the weights of `inferra::LinearModel`, with the biases as one more feature at the end.
 class Design {
@@ -37,19 +38,16 @@ class Design {
   [[nodiscard]] virtual inferra::LinearModel modelOf(std::span<const double> parameters) const;
 
  protected:
-  using StripeWork = kembrik::FunctionRef<double(std::size_t begin, std::size_t end, std::span<double> gradient)>;
-
   [[nodiscard]] std::size_t outputCount(std::span<const double> parameters) const {
     return parameters.size() / (width() + 1);
   }
-  /// Runs `work` on stripes of rows, each with a zeroed gradient of its own, and adds up the results in order.
-  double sumOverStripes(std::span<double> gradient, StripeWork work) const;
 };
 
 /// Sparse examples, taken as they are. The rows must outlive the design.
 class SparseDesign final : public Design {
  public:
-  explicit SparseDesign(const inferra::SparseRows& rows) : rows_(rows) {}
+  explicit SparseDesign(const inferra::SparseRows& rows)
+      : rows_(rows), stripes_(rows.rowCount(), rows.width, rows.values.size()) {}
 
   [[nodiscard]] std::size_t rowCount() const override { return rows_.rowCount(); }
   [[nodiscard]] std::size_t width() const override { return rows_.width; }
@@ -59,6 +57,7 @@ class SparseDesign final : public Design {
 
  private:
   const inferra::SparseRows& rows_;
+  mutable Stripes<double> stripes_;
 };
 
 /// Dense examples, centred and scaled without a copy. The rows must outlive the design.
@@ -86,6 +85,7 @@ class DenseDesign final : public Design {
   std::vector<double> means_;
   std::vector<double> scales_;  // zero for a constant feature
   std::vector<double> squareSums_;
+  mutable Stripes<float> stripes_;
 };
 
 }  // namespace quenfold::ulmoq
