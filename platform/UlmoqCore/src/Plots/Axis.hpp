@@ -47,7 +47,9 @@ struct Axis {
   [[nodiscard]] static Axis ofCategories(const std::vector<std::string>& names, bool isReversed);
 
   /// How far along the axis `quantity` lies, from 0 to 1.
-  [[nodiscard]] double positionOf(Quantity quantity) const { return static_cast<double>((quantity - low) / (high - low)); }
+  [[nodiscard]] double positionOf(Quantity quantity) const {
+    return static_cast<double>((quantity - low) / (high - low));
+  }
 };
 
 /// A count with commas between its thousands.

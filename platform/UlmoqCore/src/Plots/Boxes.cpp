@@ -52,7 +52,9 @@ class BoxPainter {
   }
 
   void fill(Quantity across1, Quantity across2, Quantity along1, Quantity along2, const PXColor& color) const {
-    context_.fillRect(isUpright_ ? frame_.rect(across1, along1, across2, along2) : frame_.rect(along1, across1, along2, across2), color);
+    context_.fillRect(
+        isUpright_ ? frame_.rect(across1, along1, across2, along2) : frame_.rect(along1, across1, along2, across2),
+        color);
   }
 
   /// Leaves out those that would fall on the one before.

@@ -38,7 +38,8 @@ void drawBars(PXContext& context, const Labels& labels, const Column& texts) {
   for (std::size_t index = 0; index < categories.counts.size(); ++index) {
     const PXRect bar = frame.rect(0, index + gap, categories.counts[index], index + 1 - gap);
     context.fillRect(bar, markColor);
-    context.drawText(countText(categories.counts[index]), {bar.maxX() + 5, bar.midY()}, {.size = 11, .color = inkColor});
+    context.drawText(countText(categories.counts[index]), {bar.maxX() + 5, bar.midY()},
+                     {.size = 11, .color = inkColor});
   }
 }
 

@@ -22,7 +22,8 @@ struct Side {
 Side sideOf(const Column& column, bool isVertical) {
   if (!column.isNumeric()) {
     Categories categories(column, mostCategories);
-    return {Axis::ofCategories(categories.names, isVertical), {0, 1, categories.names.size()}, std::move(categories.ofRow)};
+    return {
+        Axis::ofCategories(categories.names, isVertical), {0, 1, categories.names.size()}, std::move(categories.ofRow)};
   }
   const Numbers numbers(column);
   const Bins bins = numbers.bins(mostBins);
@@ -32,7 +33,8 @@ Side sideOf(const Column& column, bool isVertical) {
 
 /// From pale at 0 to dark at 1.
 PXColor shadeAt(double level) {
-  constexpr std::array shades{PXColor{0.82, 0.90, 0.96}, PXColor{0.49, 0.71, 0.87}, markColor, PXColor{0.04, 0.14, 0.36}};
+  constexpr std::array shades{PXColor{0.82, 0.90, 0.96}, PXColor{0.49, 0.71, 0.87}, markColor,
+                              PXColor{0.04, 0.14, 0.36}};
   const double position = level * (shades.size() - 1);
   const std::size_t lower = std::min(static_cast<std::size_t>(position), shades.size() - 2);
   const auto mix = [&](double PXColor::* component) {
@@ -42,7 +44,9 @@ PXColor shadeAt(double level) {
 }
 
 /// Counts are shaded by their logarithm, so that thin regions show beside dense ones.
-double levelOf(std::size_t count, std::size_t greatest) { return greatest > 1 ? std::log(count) / std::log(greatest) : 1; }
+double levelOf(std::size_t count, std::size_t greatest) {
+  return greatest > 1 ? std::log(count) / std::log(greatest) : 1;
+}
 
 void drawLegend(PXContext& context, const PXRect& area, std::size_t greatest) {
   constexpr PXTextStyle style{.size = 11, .color = faintInkColor};
@@ -51,7 +55,8 @@ void drawLegend(PXContext& context, const PXRect& area, std::size_t greatest) {
   for (double height = 0; height < bar.size.height; ++height)
     context.fillRect({{bar.minX(), bar.minY() + height}, {bar.size.width, 1}}, shadeAt(height / bar.size.height));
   const auto drawCount = [&](std::size_t count) {
-    context.drawText(countText(count), {bar.maxX() + 6, bar.minY() + levelOf(count, greatest) * bar.size.height}, style);
+    context.drawText(countText(count), {bar.maxX() + 6, bar.minY() + levelOf(count, greatest) * bar.size.height},
+                     style);
   };
   for (std::size_t count = 1; levelOf(count, greatest) < 1 - leastLevelApart; count *= 10) drawCount(count);
   drawCount(greatest);
@@ -64,7 +69,8 @@ void drawHeatMap(PXContext& context, const Labels& labels, const Column& x, cons
   const Side across = sideOf(x, false);
   const Side up = sideOf(y, true);
   std::vector<std::size_t> counts(across.bins.count * up.bins.count);
-  for (std::size_t row = 0; row < x.size(); ++row) ++counts[up.binOfRow[row] * across.bins.count + across.binOfRow[row]];
+  for (std::size_t row = 0; row < x.size(); ++row)
+    ++counts[up.binOfRow[row] * across.bins.count + across.binOfRow[row]];
 
   const Frame frame(context, labels.orElse({"Rows by X and Y", "X", "Y"}), across.axis, up.axis, legendMargin);
   if (x.size() == 0) return;
@@ -73,8 +79,9 @@ void drawHeatMap(PXContext& context, const Labels& labels, const Column& x, cons
     if (counts[cell] == 0) continue;
     const std::size_t column = cell % across.bins.count;
     const std::size_t row = cell / across.bins.count;
-    context.fillRect(frame.rect(across.bins.edge(column), up.bins.edge(row), across.bins.edge(column + 1), up.bins.edge(row + 1)),
-                     shadeAt(levelOf(counts[cell], greatest)));
+    context.fillRect(
+        frame.rect(across.bins.edge(column), up.bins.edge(row), across.bins.edge(column + 1), up.bins.edge(row + 1)),
+        shadeAt(levelOf(counts[cell], greatest)));
   }
   drawLegend(context, frame.area(), greatest);
 }

@@ -24,7 +24,8 @@ Plot::Plot(std::vector<Column> columns, Labels labels, std::size_t rowsPerStep)
     if (!column.isNumeric() && column.type() != Type::text)
       throw Error("A column of type {} cannot be plotted: only Int, Double and String can.", nameOf(column.type()));
     if (column.size() != columns_.front().size())
-      throw Error("Columns of {} and of {} rows cannot be plotted against each other.", columns_.front().size(), column.size());
+      throw Error("Columns of {} and of {} rows cannot be plotted against each other.", columns_.front().size(),
+                  column.size());
   }
   advance();
 }

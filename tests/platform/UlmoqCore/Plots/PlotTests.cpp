@@ -51,11 +51,10 @@ TEST(Plot, HistogramBarsAreAsTallAsTheirCounts) {
 }
 
 TEST(Plot, AwkwardColumnsStillGiveMarks) {
-  const std::vector<Column> columns{columnOf({7, 7, 7}),
-                                    columnOf({Limits::lowest(), Limits::quiet_NaN(), Limits::max()}),
-                                    columnOf({0.0, Limits::infinity(), Limits::denorm_min()}),
-                                    columnOf({INT64_MAX, none, INT64_MAX - 1024}),
-                                    columnOf({std::string(5000, 'w'), "", "\n"})};
+  const std::vector<Column> columns{
+      columnOf({7, 7, 7}), columnOf({Limits::lowest(), Limits::quiet_NaN(), Limits::max()}),
+      columnOf({0.0, Limits::infinity(), Limits::denorm_min()}), columnOf({INT64_MAX, none, INT64_MAX - 1024}),
+      columnOf({std::string(5000, 'w'), "", "\n"})};
   for (const Column& column : columns) {
     EXPECT_GT(markedPixels(pictureOf(Plot({column}, {}))), 1000);
     EXPECT_GT(markedPixels(pictureOf(Plot({column, column}, {}))), 20);
