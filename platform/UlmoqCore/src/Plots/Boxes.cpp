@@ -41,7 +41,7 @@ class BoxPainter {
     for (const Quantity edge : {lower, upper}) fill(middle - reach, middle + reach, edge, edge, markColor);
     for (const Quantity side : {middle - reach, middle + reach}) fill(side, side, lower, upper, markColor);
     const Quantity median = quantileOf(sorted, 0.5);
-    context_.strokeLine(point(middle - reach, median), point(middle + reach, median), 2, inkColor);
+    context_.strokeLine(point(middle - reach, median), point(middle + reach, median), 2, darkMarkColor);
     drawOutliers(middle, {sorted.begin(), first});
     drawOutliers(middle, {end, sorted.end()});
   }

@@ -13,6 +13,7 @@ inline constexpr PXColor paperColor{1, 1, 1};
 inline constexpr PXColor inkColor{0.13, 0.15, 0.19};
 inline constexpr PXColor faintInkColor{0.40, 0.43, 0.48};
 inline constexpr PXColor markColor{0.20, 0.47, 0.75};
+inline constexpr PXColor darkMarkColor{0.04, 0.14, 0.36};
 
 /// The texts around a chart.
 struct Labels {

@@ -33,8 +33,7 @@ Side sideOf(const Column& column, bool isVertical) {
 
 /// From pale at 0 to dark at 1.
 PXColor shadeAt(double level) {
-  constexpr std::array shades{PXColor{0.82, 0.90, 0.96}, PXColor{0.49, 0.71, 0.87}, markColor,
-                              PXColor{0.04, 0.14, 0.36}};
+  constexpr std::array shades{PXColor{0.82, 0.90, 0.96}, PXColor{0.49, 0.71, 0.87}, markColor, darkMarkColor};
   const double position = level * (shades.size() - 1);
   const std::size_t lower = std::min(static_cast<std::size_t>(position), shades.size() - 2);
   const auto mix = [&](double PXColor::* component) {
