@@ -16,7 +16,7 @@ using kembrik::ArchiveWriter;
 
 constexpr kembrik::ArchiveFormat tableFormat{.magic = "QNFTABLE", .version = 1, .noun = "table file"};
 
-std::string fileIn(const std::string& folder) { return folder + "/table.bin"; }
+std::string fileIn(const std::string& folder) { return URL(folder).appendingPathComponent("table.bin").path(); }
 
 /// Writes zero for a missing cell, whose place may hold anything.
 template <class Number>
