@@ -1,4 +1,5 @@
 #include <cmath>
+#include <locale>
 
 #include <Kembrik/Parallel.hpp>
 #include <Kembrik/Random.hpp>
@@ -68,6 +69,25 @@ TEST(TreeGrower, TheSeedAloneDecidesAForest) {
   EXPECT_NE(predictions(2), first);
   const kembrik::ThreadLimit serial(1);
   EXPECT_EQ(predictions(1), first);
+}
+
+TEST(TreeGrower, IgnoresHowTheProgramsLocaleWritesNumbers) {
+  struct Continental : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\1"; }
+  };
+  std::vector<float> features;
+  std::vector<double> targets;
+  for (int row = 0; row < 100; ++row) targets.push_back(std::sin(features.emplace_back(row)));
+  const auto predictions = [&] {
+    return growTrees({DenseRows{features, 1}, {}, targets}, {.rowSubsample = 0.9, .earlyStoppingRounds = 2})
+        .predict(features);
+  };
+  const std::vector<double> expected = predictions();
+  const std::locale before = std::locale::global(std::locale(std::locale(), new Continental));
+  EXPECT_NO_THROW(EXPECT_EQ(predictions(), expected));
+  EXPECT_EQ(std::use_facet<std::numpunct<char>>(std::locale::global(before)).decimal_point(), ',');
 }
 
 }  // namespace

@@ -30,17 +30,17 @@ void multiply(char layout, std::size_t rows, std::size_t columns, std::size_t de
 
 }  // namespace
 
-DenseDesign::DenseDesign(DenseRows rows, Scaling scaling)
+DenseDesign::DenseDesign(DenseRows rows)
     : rows_(rows),
       means_(rows.width),
       scales_(rows.width),
       squareSums_(rows.width),
       stripes_(rows.rowCount(), rows.width, rows.values.size()) {
   kembrik::parallelBlocks(rows.width, featuresInBlock,
-                          [&](std::size_t begin, std::size_t end) { measure(begin, end, scaling); });
+                          [&](std::size_t begin, std::size_t end) { measure(begin, end); });
 }
 
-void DenseDesign::measure(std::size_t firstFeature, std::size_t endFeature, Scaling scaling) {
+void DenseDesign::measure(std::size_t firstFeature, std::size_t endFeature) {
   const auto count = static_cast<double>(rowCount());
   for (std::size_t row = 0; row < rowCount(); ++row) {
     const auto values = rows_.row(row);
@@ -53,9 +53,8 @@ void DenseDesign::measure(std::size_t firstFeature, std::size_t endFeature, Scal
     const double mean = means_[feature] /= count;
     if (!std::isfinite(mean)) throw Error("Feature {} of the training examples is not always finite.", feature);
     const double deviation = std::sqrt(std::max(squareSums_[feature] / count - mean * mean, 0.0));
-    if (deviation > leastRelativeDeviation * std::abs(mean))
-      scales_[feature] = scaling == Scaling::eachFeature ? 1 / deviation : 1;
-    squareSums_[feature] = count * std::pow(deviation * scales_[feature], 2);
+    if (deviation > leastRelativeDeviation * std::abs(mean)) scales_[feature] = 1 / deviation;
+    squareSums_[feature] = scales_[feature] == 0 ? 0 : count;
   }
 }
 

@@ -60,16 +60,11 @@ class SparseDesign final : public Design {
   mutable Stripes<double> stripes_;
 };
 
-/// Dense examples, centred and scaled without a copy. The rows must outlive the design.
+/// Dense examples, standardised without a copy. The rows must outlive the design.
 class DenseDesign final : public Design {
  public:
-  enum class Scaling {
-    eachFeature,  ///< Every feature gets a variance of one.
-    none          ///< The features keep their sizes, so the penalty weighs more on the small ones.
-  };
-
   /// Throws `Error` if a feature is not finite.
-  explicit DenseDesign(DenseRows rows, Scaling scaling = Scaling::eachFeature);
+  explicit DenseDesign(DenseRows rows);
 
   [[nodiscard]] std::size_t rowCount() const override { return rows_.rowCount(); }
   [[nodiscard]] std::size_t width() const override { return rows_.width; }
@@ -79,7 +74,7 @@ class DenseDesign final : public Design {
   [[nodiscard]] inferra::LinearModel modelOf(std::span<const double> parameters) const override;
 
  private:
-  void measure(std::size_t firstFeature, std::size_t endFeature, Scaling scaling);
+  void measure(std::size_t firstFeature, std::size_t endFeature);
 
   DenseRows rows_;
   std::vector<double> means_;

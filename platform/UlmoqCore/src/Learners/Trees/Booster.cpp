@@ -12,6 +12,7 @@
 
 #include <Kembrik/Parallel.hpp>
 
+#include "Learners/Trees/PlainNumbers.hpp"
 #include "Learners/Trees/TreeImport.hpp"
 #include "Values/Error.hpp"
 
@@ -133,6 +134,8 @@ Booster::Booster(const TreeExamples& examples, std::span<const float> labels,
   set({"max_leaves", std::to_string(leafLimit(examples))});
   set({"nthread", std::to_string(kembrik::threadCount())});
   for (const Setting& setting : settings) set(setting);
+  const PlainNumbers plain;
+  check(XGBoosterBoostedRounds(made, &rounds_));  // makes it read the settings now
 }
 
 void Booster::watch(const TreeExamples& examples, std::span<const float> labels) {
@@ -155,6 +158,7 @@ double Booster::loss() const {
   DMatrixHandle matrix = watched_ ? watched_.get() : training_.get();
   const char* name = "watched";
   const char* text = nullptr;
+  const PlainNumbers plain;
   check(XGBoosterEvalOneIter(booster_.get(), rounds_, &matrix, &name, 1, &text));
   const std::string_view line = text;  // "[3]\twatched-logloss:0.25"
   double loss = std::numeric_limits<double>::infinity();
@@ -165,7 +169,10 @@ double Booster::loss() const {
 std::vector<inferra::Tree> Booster::trees() const {
   bst_ulong size = 0;
   const char* json = nullptr;
-  check(XGBoosterSaveModelToBuffer(booster_.get(), R"({"format": "json"})", &size, &json));
+  {
+    const PlainNumbers plain;
+    check(XGBoosterSaveModelToBuffer(booster_.get(), R"({"format": "json"})", &size, &json));
+  }
   return importTrees({json, size});
 }
 
