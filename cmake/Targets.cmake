@@ -25,11 +25,13 @@ function(quenfold_add_library name)
     VERSION ${PROJECT_VERSION}
     SOVERSION ${PROJECT_VERSION_MAJOR}
     LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib
+    INSTALL_RPATH $ORIGIN
     VERIFY_INTERFACE_HEADER_SETS ON
     QUENFOLD_PRIVATE_HEADERS ${arg_SOURCES})
   if(NOT QUENFOLD_SANITIZERS)
     target_link_options(${name} PRIVATE LINKER:--no-undefined)
   endif()
+  install(TARGETS ${name} EXPORT Quenfold FILE_SET HEADERS)
 endfunction()
 
 # quenfold_reach_into(<target> <library>)
