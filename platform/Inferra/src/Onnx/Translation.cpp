@@ -90,7 +90,7 @@ const onnx::TensorProto& Node::stored(int input) const {
 Constant Node::constant(int input) {
   const onnx::TensorProto& constant = stored(input);
   require(constant.data_type() == onnx::TensorProto::FLOAT,
-          "its input '" + nameOf(input) + "' does not hold 32-bit floating-point numbers");
+          "its input '" + nameOf(input) + "' does not hold single-precision numbers");
   std::vector<float> values = valuesOf<float>(constant, constant.float_data());
   require(values.size() <= translation_.weightsLeft, "it uses weights that are shared too often");
   translation_.weightsLeft -= values.size();

@@ -1,11 +1,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include <oneapi/dnnl/dnnl.h>
-
 #include <Kembrik/Parallel.hpp>
 
 #include "Learners/Linear/Design.hpp"
+#include "Learners/MatrixProduct.hpp"
 #include "Values/Error.hpp"
 
 namespace quenfold::ulmoq {
@@ -16,17 +15,6 @@ constexpr std::size_t rowsInBlock = 128;
 constexpr std::size_t featuresInBlock = 64;
 /// A feature that varies by less than this share of its mean varies by rounding only.
 constexpr double leastRelativeDeviation = 1e-5;
-
-/// `product` (rows × columns) = `left` × `right` (depth × columns) + `kept` × `product`, all packed row by row. With
-/// the layout 'T', `left` is stored transposed.
-void multiply(char layout, std::size_t rows, std::size_t columns, std::size_t depth, const float* left,
-              const float* right, float kept, float* product) {
-  const auto m = static_cast<dnnl_dim_t>(rows);
-  const auto n = static_cast<dnnl_dim_t>(columns);
-  const auto k = static_cast<dnnl_dim_t>(depth);
-  if (dnnl_sgemm(layout, 'N', m, n, k, 1, left, layout == 'T' ? m : k, right, n, kept, product, n) != dnnl_success)
-    throw Error("A product of {} by {} by {} numbers could not be computed.", rows, depth, columns);
-}
 
 }  // namespace
 
@@ -77,7 +65,6 @@ double DenseDesign::sweep(std::span<const double> parameters, Response respond, 
   const std::size_t outputs = model.outputCount();
 
   const double total = stripes_.sum(gradient, [&](std::size_t begin, std::size_t end, std::span<float> part) {
-    const kembrik::ThreadLimit serial(1);  // a product that is split among threads rounds differently
     std::vector<float> block(rowsInBlock * outputs);
     std::vector<double> scores(outputs), biasGradient(outputs);
     double sum = 0;

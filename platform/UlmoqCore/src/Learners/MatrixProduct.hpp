@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstddef>
+
+namespace quenfold::ulmoq {
+
+/// `product` (rows × columns) = `left` × `right` (depth × columns) + `kept` × `product`, all packed row by row. With
+/// the layout 'T', `left` is stored transposed. It keeps to the calling thread.
+void multiply(char layout, std::size_t rows, std::size_t columns, std::size_t depth, const float* left,
+              const float* right, float kept, float* product);
+
+}  // namespace quenfold::ulmoq
