@@ -50,7 +50,8 @@ void evenOutContrast(std::span<float> patch) {
 }
 
 /// Patches from random places, one after another, as the extractor's filters see them.
-std::vector<float> patchesOf(const std::vector<Raster>& pictures, const Nimbrel::Scale& scale, kembrik::Random& random) {
+std::vector<float> patchesOf(const std::vector<Raster>& pictures, const Nimbrel::Scale& scale,
+                             kembrik::Random& random) {
   std::vector<float> patches;
   for (const Raster& original : pictures) {
     const Raster picture = resized(original, scale.side, scale.side);
@@ -59,7 +60,8 @@ std::vector<float> patchesOf(const std::vector<Raster>& pictures, const Nimbrel:
       const std::size_t top = random.below(scale.side - scale.patchSide + 1);
       for (std::size_t colour = 0; colour < Raster::channels; ++colour) {
         for (std::size_t y = top; y < top + scale.patchSide; ++y) {
-          for (std::size_t x = left; x < left + scale.patchSide; ++x) patches.push_back(picture.at(x, y)[colour] / 255.0F);
+          for (std::size_t x = left; x < left + scale.patchSide; ++x)
+            patches.push_back(picture.at(x, y)[colour] / 255.0F);
         }
       }
       evenOutContrast(std::span(patches).last(scale.patchSize()));
@@ -90,7 +92,8 @@ class Clustering {
     std::vector<float> answers(patches_.rowCount() * filterCount);
     multiply('N', patches_.rowCount(), filterCount, size_, patches_.values.data(), filters_.data(), 0, answers.data());
     for (auto row = answers.begin(); row != answers.end(); row += filterCount) {
-      const auto best = std::ranges::max_element(row, row + filterCount, {}, [](float answer) { return std::abs(answer); });
+      const auto best =
+          std::ranges::max_element(row, row + filterCount, {}, [](float answer) { return std::abs(answer); });
       std::fill(row, best, 0.0F);
       std::fill(best + 1, row + filterCount, 0.0F);
     }
@@ -126,7 +129,8 @@ class Clustering {
     multiply('N', size_, filterCount, size_, precision_.data(), centres_.data(), 0, filters_.data());
     for (std::size_t filter = 0; filter < filterCount; ++filter) {
       float squaredLength = 0;
-      for (std::size_t at = filter; at < filters_.size(); at += filterCount) squaredLength += centres_[at] * filters_[at];
+      for (std::size_t at = filter; at < filters_.size(); at += filterCount)
+        squaredLength += centres_[at] * filters_[at];
       const float length = std::sqrt(squaredLength);
       for (std::size_t at = filter; at < filters_.size(); at += filterCount) {
         centres_[at] /= length;
