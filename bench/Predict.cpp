@@ -8,6 +8,7 @@ namespace quenfold::bench {
 std::string predict(Arguments arguments) {
   const Algorithms families[] = {
       tabularAlgorithms(),
+      imageAlgorithms(),
   };
   for (const Algorithms& family : families) {
     for (const Algorithm& algorithm : family) {

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <quenfold/DataTables/VxDataTable.hpp>
 #include <quenfold/Models/_Trainer.hpp>
@@ -20,6 +21,8 @@ class Trial {
   [[nodiscard]] const std::string& trainingPath() const { return training_; }
   VxDataTable readTraining() { return read(training_); }
   VxDataTable readInputs() { return read(inputs_); }
+  /// The files that the inputs name in their column "path".
+  std::vector<URL> readInputFiles();
 
   /// Times `train()`, which gives a trainer, and `predict(trainer)`, which gives a column or a vector with a prediction
   /// for each input. Then writes both.

@@ -19,4 +19,7 @@ using Algorithms = std::vector<Algorithm>;
 /// The tasks "classify" and "regress", on tables with a column "target".
 Algorithms tabularAlgorithms();
 
+/// The task "image", on a folder of label folders.
+Algorithms imageAlgorithms();
+
 }  // namespace quenfold::bench

@@ -13,4 +13,5 @@
 #include <quenfold/DataTables/VxUntypedColumn.hpp>
 #include <quenfold/Models/General/VxClassifier.hpp>
 #include <quenfold/Models/General/VxRegressor.hpp>
+#include <quenfold/Models/Tasks/ImageClassification/VxImageClassifier.hpp>
 #include <quenfold/Wrappers/QuenfoldError.hpp>

@@ -124,12 +124,12 @@ template <class A, class B, class Body, class Answer = std::decay_t<std::invoke_
   return first.ifValid() && second.ifValid() ? std::invoke(body, *first.ifValid(), *second.ifValid()) : defaultVal;
 }
 
-/// What `body` returns, or nothing if it throws a `QuenfoldError`.
-template <class Body>
+/// What `body` returns, or nothing if it throws an `Error`.
+template <class Error = QuenfoldError, class Body>
 [[nodiscard]] auto _attempt(Body&& body) -> decltype(std::optional(body())) {
   try {
     return body();
-  } catch (const QuenfoldError&) {
+  } catch (const Error&) {
     return std::nullopt;
   }
 }

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "Learners/Detection/DetectorLearner.hpp"
+#include "Learners/Image/ImageLearner.hpp"
 #include "Learners/Tabular/TabularKinds.hpp"
 #include "Learners/Text/TextLearners.hpp"
 
@@ -30,6 +31,7 @@ const std::initializer_list<ModelKind> kinds{
     {"nlp_sequence_model", learnWordTagger, textRevision},
 
     // Images
+    {"image_classifier", learnImageClassifier},
     {"object_recognizer", learnObjectDetector},
 
     // Sounds and sensors

@@ -80,4 +80,10 @@ Value cellOf(const VxFeatureValue& value) {
   return {};
 }
 
+List cellsOf(const inferra::Labels& labels) {
+  List cells;
+  for (std::size_t number = 0; number < labels.size(); ++number) cells.push_back(cellOf(labels[number]));
+  return cells;
+}
+
 }  // namespace quenfold::ulmoq

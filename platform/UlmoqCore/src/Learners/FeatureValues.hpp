@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Inferra/Labels.hpp>
 #include <Inferra/VxFeatureValue.hpp>
 
 #include "Values/Value.hpp"
@@ -13,5 +14,8 @@ namespace quenfold::ulmoq {
 
 /// A model's output as a cell.
 [[nodiscard]] Value cellOf(const VxFeatureValue& value);
+
+/// The labels as cells.
+[[nodiscard]] List cellsOf(const inferra::Labels& labels);
 
 }  // namespace quenfold::ulmoq

@@ -2,6 +2,7 @@
 
 #include "Metrics/RowLabels.hpp"
 #include "Tables/ColumnBuilder.hpp"
+#include "Tables/Sampling.hpp"
 
 namespace quenfold::ulmoq {
 namespace {
@@ -29,6 +30,15 @@ Validation validationOf(const Parameters& arguments) {
   Table table = arguments.get<Table>(key);
   if (table.rowCount() == 0) return {};
   return {.table = std::move(table)};
+}
+
+std::pair<Table, std::optional<Table>> trainingTablesOf(const Parameters& arguments) {
+  const Table data = tableWithRows(arguments);
+  const Validation validation = validationOf(arguments);
+  const double share = validation.isAutomatic ? automaticShare(data.rowCount()) : 0;
+  if (share == 0) return {data, validation.table};
+  const auto [heldOut, others] = randomSplit(data, share, automaticSplitSeed);
+  return {others, heldOut};
 }
 
 Classes classesOf(const Column& column, std::string_view name, std::size_t fewest) {

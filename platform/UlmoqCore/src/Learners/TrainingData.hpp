@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <Inferra/Labels.hpp>
@@ -29,6 +30,9 @@ inline constexpr std::uint64_t automaticSplitSeed = 1;
 
 /// The share of that many rows that is held out for "auto".
 [[nodiscard]] constexpr double automaticShare(std::size_t rows) { return rows < 50 ? 0 : rows < 200 ? 0.1 : 0.05; }
+
+/// The rows of "data" to train on, and those to validate on if there are any. "auto" holds the `automaticShare` out.
+[[nodiscard]] std::pair<Table, std::optional<Table>> trainingTablesOf(const Parameters& arguments);
 
 /// The classes of a target column.
 struct Classes {

@@ -27,6 +27,18 @@ Raster shrunkForVarying(const Raster& picture, std::size_t side) {
 
 }  // namespace
 
+std::vector<URL> imageFilesOf(const Table& table, std::string_view column) {
+  const Column& cells = table.column(column);
+  std::vector<URL> files;
+  for (std::size_t row = 0; row < cells.size(); ++row) {
+    if (cells.type() != Type::text || cells.isMissing(row)) {
+      throw Error("Row {} of the column '{}' does not hold the location of an image.", row, column);
+    }
+    files.push_back(URL::fromStringOrPath(cells.text(row)));
+  }
+  return files;
+}
+
 std::vector<Variation> variationsOf(const Parameters& augmentationOptions) {
   using Limits = std::numeric_limits<std::int64_t>;
   std::vector<Variation> variations;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include <Inferra/ImageFeatures.hpp>
@@ -13,6 +14,10 @@
 #include "Tables/RawVector.hpp"
 
 namespace quenfold::ulmoq {
+
+/// The files that a column names, by file URL or plain path. Throws an `Error` that names the column unless every cell
+/// is a text.
+[[nodiscard]] std::vector<URL> imageFilesOf(const Table& table, std::string_view column);
 
 /// One further picture that is made of each training image.
 struct Variation {

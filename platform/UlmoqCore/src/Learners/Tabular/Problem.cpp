@@ -95,10 +95,4 @@ Problem problemOf(const Parameters& arguments, Options& options, Task task) {
   return problem;
 }
 
-List cellsOf(const inferra::Labels& labels) {
-  List cells;
-  for (std::size_t number = 0; number < labels.size(); ++number) cells.push_back(cellOf(labels[number]));
-  return cells;
-}
-
 }  // namespace quenfold::ulmoq

@@ -47,7 +47,4 @@ struct Problem {
 /// A learner whose options have been read.
 using Fit = std::function<inferra::TabularPredictor(const Problem&)>;
 
-/// The labels as cells.
-[[nodiscard]] List cellsOf(const inferra::Labels& labels);
-
 }  // namespace quenfold::ulmoq

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Learners/FeatureValues.hpp"
 #include "Learners/Tabular/EncodedTable.hpp"
 #include "Learners/TrainedClassifier.hpp"
 #include "Metrics/ClassificationReport.hpp"

@@ -9,7 +9,6 @@
 #include "Learners/Text/TextLearners.hpp"
 #include "Learners/Text/TextTraining.hpp"
 #include "Learners/TrainedClassifier.hpp"
-#include "Tables/Sampling.hpp"
 
 namespace quenfold::ulmoq {
 namespace {
@@ -87,16 +86,6 @@ Algorithm algorithmIn(Options& options) {
   }
 }
 
-/// The rows to train on, and those to validate on if there are any.
-std::pair<Table, std::optional<Table>> tablesIn(const Parameters& arguments) {
-  const Table data = tableWithRows(arguments);
-  const Validation validation = validationOf(arguments);
-  const double share = validation.isAutomatic ? automaticShare(data.rowCount()) : 0;
-  if (share == 0) return {data, validation.table};
-  const auto [heldOut, others] = randomSplit(data, share, automaticSplitSeed);
-  return {others, heldOut};
-}
-
 Corpus corpusOf(const Column& texts, const inferra::Tokenizer& tokenizer) {
   Corpus corpus{tokenizer, std::vector<std::vector<std::string_view>>(texts.size())};
   kembrik::parallelFor(texts.size(), [&](std::size_t row) { corpus.texts[row] = tokenizer.tokens(texts.text(row)); });
@@ -113,7 +102,7 @@ std::unique_ptr<TrainedModel> learnTextClassifier(const Parameters& arguments) {
                          tokenizerFor(options)};
   options.finish();
 
-  const auto [training, validation] = tablesIn(arguments);
+  const auto [training, validation] = trainingTablesOf(arguments);
   if (validation) {
     for (const std::string& name : {task.input, task.output}) static_cast<void>(completeTextColumn(*validation, name));
   }

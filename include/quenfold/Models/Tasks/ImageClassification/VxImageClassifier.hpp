@@ -1,0 +1,58 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <Kembrik/URL.hpp>
+#include <Pixmora/Image.hpp>
+
+#include <quenfold/Models/Tasks/ImageClassification/_ImageClassifierParameters.hpp>
+#include <quenfold/Models/_Trainer.hpp>
+
+namespace quenfold {
+
+/// Gives an image one label.
+///
+///     VxImageClassifier classifier(VxImageClassifier::DataSource::labeledDirectories("pets"));
+///     std::cout << classifier.prediction("rex.jpg") << '\n';
+///     classifier.write("Pets.vxmodel");
+///
+/// Images are JPEG or PNG files of any size, turned by their EXIF orientation and laid over white. A feature extractor
+/// describes each one, and a logistic regression on those features is what is trained.
+class VxImageClassifier : public _TrainerWithParameters<_ClassifierTrainer, _ImageClassifierParameters> {
+ public:
+  using DataSource = _ImageDataSource;                         ///< A folder of labelled images.
+  using FeatureExtractorType = _FeatureExtractorType;          ///< What turns an image into features.
+  using CustomFeatureExtractor = _CustomFeatureExtractor;      ///< A pretrained network.
+  using ImageAugmentationOptions = _ImageAugmentationOptions;  ///< Ways to make further training images.
+
+  /// The parameters of a training that is given none.
+  [[nodiscard]] static ModelParameters defaultParameters() { return {}; }
+
+  /// Trains on the files of each label, of which there must be at least two. Throws `QuenfoldError`, which for a file
+  /// that cannot be decoded names it.
+  explicit VxImageClassifier(const LabeledFiles& trainingData, const ModelParameters& parameters = {});
+  /// Trains on the `labeledImages` of a folder, and throws what they throw as well.
+  explicit VxImageClassifier(const DataSource& trainingData, const ModelParameters& parameters = {});
+  /// Wraps a trained model. It reports the default parameters.
+  explicit VxImageClassifier(std::shared_ptr<_Model> model);
+
+  /// The label of an image file. One that cannot be decoded throws a `KBError` that names it.
+  [[nodiscard]] std::string prediction(const URL& image) const;
+  /// The label of an image in memory.
+  [[nodiscard]] std::string prediction(const PXImage& image) const;
+  /// The labels of image files, in order. The first failure is thrown.
+  [[nodiscard]] std::vector<std::string> predictions(const std::vector<URL>& images) const;
+
+  /// How well the model does on those of the files that are readable images. Labels that it was not trained on are
+  /// logged. Never throws: a failure gives metrics that carry the error.
+  Metrics evaluation(const LabeledFiles& testingData) const;
+  /// The same for the `labeledImages` of a folder.
+  Metrics evaluation(const DataSource& testingData) const;
+
+ private:
+  std::vector<std::string> classNames_;
+};
+
+}  // namespace quenfold

@@ -1,0 +1,94 @@
+#include <algorithm>
+#include <utility>
+
+#include <Optrel/Requests.hpp>
+
+#include <quenfold/Models/Tasks/ImageClassification/VxImageClassifier.hpp>
+#include <quenfold/Models/Tasks/ImageClassification/_ImageUtilities.hpp>
+#include <quenfold/Utilities/TextForms.hpp>
+#include <quenfold/Wrappers/Log.hpp>
+
+#include "Models/Tasks/ImageClassification/ImageTable.hpp"
+#include "Models/Tasks/ImageClassification/ParameterConversion.hpp"
+
+namespace quenfold {
+namespace {
+
+std::shared_ptr<_Model> trained(const VxDataTable& table, const VxImageClassifier::ModelParameters& parameters) {
+  std::vector<_Model::Parameters> options = validateAndConvertParameters(parameters);
+  const auto [validation, training] = parameters.validation.generateTables(table);
+  options.push_back(_Model::Parameters::validationData(validation));
+  return std::make_shared<_Model>(_ModelType::imageClassifier, training, defaultLabelColumnName,
+                                  std::vector<std::string>{defaultImageColumnName}, options);
+}
+
+std::string bestLabelOf(const OTInferraRequest& request) {
+  const auto& results = request.results();
+  const auto best = results && !results->empty()
+                        ? std::dynamic_pointer_cast<const OTClassificationObservation>(results->front())
+                        : nullptr;
+  if (!best) throw QuenfoldError::generic("Unable to retrieve results from the optrel request.");
+  return best->identifier();
+}
+
+std::string performRequest(const VxModel& model, const OTImageRequestHandler& handler) {
+  OTInferraRequest request(OTInferraModel::modelForVxModel(model));
+  handler.performRequests({request});
+  return bestLabelOf(request);
+}
+
+void reportUnknownLabels(const LabeledFiles& images, const std::vector<std::string>& classNames) {
+  std::vector<std::string> unknown;
+  for (const auto& [label, files] : images)
+    if (std::ranges::find(classNames, label) == classNames.end()) unknown.push_back(forms::inQuotes(label));
+  if (unknown.empty()) return;
+  const std::string noun = unknown.size() == 1 ? "label" : "labels";
+  log("The model was not trained on images with the " + noun + " [" + forms::joined(unknown) + "].", KBLogType::info);
+}
+
+}  // namespace
+
+VxImageClassifier::VxImageClassifier(const LabeledFiles& trainingData, const ModelParameters& parameters)
+    : _TrainerWithParameters(trained(generateImageTable(trainingData), parameters), parameters) {
+  for (const auto& [label, files] : trainingData) classNames_.push_back(label);
+}
+
+VxImageClassifier::VxImageClassifier(const DataSource& trainingData, const ModelParameters& parameters)
+    : VxImageClassifier(trainingData.labeledImages(), parameters) {}
+
+VxImageClassifier::VxImageClassifier(std::shared_ptr<_Model> model)
+    : _TrainerWithParameters(std::move(model), defaultParameters()) {}
+
+std::string VxImageClassifier::prediction(const URL& image) const {
+  return performRequest(model(), OTImageRequestHandler(image));
+}
+
+std::string VxImageClassifier::prediction(const PXImage& image) const {
+  return performRequest(model(), OTImageRequestHandler(image));
+}
+
+std::vector<std::string> VxImageClassifier::predictions(const std::vector<URL>& images) const {
+  OTInferraRequest request(OTInferraModel::modelForVxModel(model()));
+  const OTSequenceRequestHandler handler;
+  std::vector<std::string> labels;
+  for (const URL& image : images) {
+    handler.performRequests({request}, image);
+    labels.push_back(bestLabelOf(request));
+  }
+  return labels;
+}
+
+VxClassifierMetrics VxImageClassifier::evaluation(const LabeledFiles& testingData) const {
+  LabeledFiles readable;
+  for (const auto& [label, files] : testingData) readable[label] = _ImageUtilities::validateImageURLs(files);
+  reportUnknownLabels(readable, classNames_);
+  return _model()->classifierEvaluation(_attempt([&] { return generateImageTable(readable); }));
+}
+
+VxClassifierMetrics VxImageClassifier::evaluation(const DataSource& testingData) const {
+  if (const auto images = _attempt<std::exception>([&] { return testingData.labeledImages(); }))
+    return evaluation(*images);
+  return VxClassifierMetrics(QuenfoldError::io("Could not extract images from the given data source."));
+}
+
+}  // namespace quenfold

@@ -1,0 +1,44 @@
+#include <quenfold/DataTables/_ResultType.hpp>
+#include <quenfold/Models/SupportedVersion.hpp>
+#include <quenfold/Models/Tasks/ImageClassification/_ImageClassifierParameters.hpp>
+
+#include "Models/Tasks/ImageClassification/ImageTable.hpp"
+
+namespace quenfold {
+namespace {
+
+struct TableOf {
+  VxDataTable operator()(const LabeledFiles& images) const { return generateImageTable(images); }
+  VxDataTable operator()(const _ImageDataSource& source) const { return generateImageTable(source.labeledImages()); }
+};
+
+}  // namespace
+
+_ImageValidation _ImageValidation::from(const std::optional<LabeledFiles>& images) {
+  if (!images) return split();
+  return images->empty() ? none() : dictionary(*images);
+}
+
+_ImageValidation _ImageValidation::from(const _ImageDataSource& source) {
+  return from(dataSource(source).dictionary());
+}
+
+std::optional<LabeledFiles> _ImageValidation::dictionary() const {
+  if (const auto* source = payload<_ImageDataSource>())
+    return _attempt<std::exception>([&] { return source->labeledImages(); });
+  if (const auto* images = payload<LabeledFiles>()) return *images;
+  return isNone() ? std::optional(LabeledFiles()) : std::nullopt;
+}
+
+VxDataTable::ValidationSplit _ImageValidation::generateTables(const VxDataTable& trainingData) const {
+  if (!_isNewerSystem() && payload<VxSplitStrategy>()) return {std::nullopt, trainingData};
+  const auto [validation, training] = divide(trainingData, TableOf());
+  return {validation.value_or(VxDataTable()), training};
+}
+
+std::string _ImageClassifierParameters::description() const {
+  return "Feature Extractor: " + featureExtractor.description() + "\nMax Iterations: " + std::to_string(maxIterations) +
+         "\n";
+}
+
+}  // namespace quenfold

@@ -1,0 +1,64 @@
+#include <algorithm>
+#include <iterator>
+#include <string>
+
+#include <PixmoraIO/ImageSource.hpp>
+
+#include <quenfold/Models/Tasks/ImageClassification/_ImageUtilities.hpp>
+#include <quenfold/Wrappers/Log.hpp>
+#include <quenfold/Wrappers/QuenfoldError.hpp>
+
+namespace quenfold {
+
+bool _ImageUtilities::isReadableImage(const URL& file) {
+  const std::optional<PXImageSource> source = PXImageSourceCreateWithURL(file);
+  return source && PXImageSourceCopyPropertiesAtIndex(*source, 0);
+}
+
+std::vector<URL> _ImageUtilities::validateImageURLs(const std::vector<URL>& files) {
+  std::vector<URL> readable;
+  for (const URL& file : files) {
+    if (isReadableImage(file))
+      readable.push_back(file);
+    else
+      log("Skipped malformatted image file " + file.path() + ".", KBLogType::info);
+  }
+  return readable;
+}
+
+LabeledFiles _ImageUtilities::getImageURLsAndLabels(const _ImageDataSource& source) {
+  LabeledFiles images = source.layout() == _ImageDataSource::Layout::labeledDirectories
+                            ? _FileUtilities::collectFilesLabeledByDirectoryName(source.folder(), kTYTypeImage)
+                            : _FileUtilities::collectFilesLabeledByFileName(source.folder(), kTYTypeImage);
+  std::size_t invalidCount = 0;
+  for (auto& [label, files] : images) {
+    const std::size_t listedCount = files.size();
+    files = validateImageURLs(files);
+    invalidCount += listedCount - files.size();
+  }
+
+  bool isComplete = true;
+  for (const auto& [label, files] : images) {
+    if (!files.empty()) continue;
+    log("No training data found for label '" + label + "'.", KBLogType::error);
+    isComplete = false;
+  }
+  if (!isComplete)
+    throw QuenfoldError::generic("No training data found. " + std::to_string(invalidCount) + " invalid files found.");
+  return images;
+}
+
+std::vector<URL> _ImageUtilities::getImageURLs(const URL& folder) {
+  const std::vector<URL> subfolders = _FileUtilities::getReadableSubdirectoriesOfDirectory(folder);
+  if (subfolders.empty()) {
+    std::vector<URL> images = _FileUtilities::getReadableImageFilesInDirectory(folder);
+    if (images.empty()) throw QuenfoldError::generic("No readable image files in " + folder.path());
+    return images;
+  }
+  std::vector<URL> entries;
+  for (const URL& subfolder : subfolders)
+    std::ranges::copy(_FileUtilities::getNonHiddenFilesInDirectory(subfolder), std::back_inserter(entries));
+  return entries;
+}
+
+}  // namespace quenfold
