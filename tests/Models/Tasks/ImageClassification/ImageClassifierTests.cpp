@@ -1,0 +1,237 @@
+#include <filesystem>
+#include <string>
+
+#include <Kembrik/Files.hpp>
+#include <Kembrik/Parallel.hpp>
+#include <Kembrik/Random.hpp>
+#include <Kembrik/System.hpp>
+#include <Optrel/Pictures.hpp>
+#include <PixmoraIO/ImageSource.hpp>
+
+#include <quenfold/Models/Tasks/ImageClassification/VxImageClassifier.hpp>
+#include <quenfold/Models/Tasks/ImageClassification/_ImageUtilities.hpp>
+
+#include "Models/ModelRoad.hpp"
+#include "Models/Tasks/ImageClassification/ParameterConversion.hpp"
+#include "Support/DrawnShapes.hpp"
+#include "Support/OnnxText.hpp"
+#include "Support/Outcomes.hpp"
+#include "Support/TemporaryFolder.hpp"
+
+namespace quenfold::test {
+namespace {
+
+using namespace testing;
+using Augmentations = VxImageClassifier::ImageAugmentationOptions;
+using DataSource = VxImageClassifier::DataSource;
+using Extractor = VxImageClassifier::FeatureExtractorType;
+using ModelParameters = VxImageClassifier::ModelParameters;
+using Validation = ModelParameters::ValidationData;
+
+VxMultiArray arrayOf(const URL& file) {
+  const inferra::Raster raster = optrel::rasterOf(PXImageSource(file).image());
+  VxMultiArray array({std::int64_t(raster.height), std::int64_t(raster.width), 3}, VxMultiArrayDataType::int32);
+  std::ranges::copy(raster.pixels, static_cast<std::int32_t*>(array.dataPointer()));
+  return array;
+}
+
+/// The probability that the classifier's model gives its first class.
+double scoreOf(const VxImageClassifier& classifier, const URL& file) {
+  return classifier.model().prediction({{"image", arrayOf(file)}}).scores.front().score;
+}
+
+std::int64_t exampleCountOf(const VxClassifierMetrics& metrics) {
+  return metrics.confusion().column<std::int64_t>("Count").sum().value_or(0);
+}
+
+class ImageClassifier : public Test {
+ protected:
+  /// Draws `count` boxes and as many discs into subfolders of `name`.
+  DataSource drawn(const std::string& name, int count) {
+    for (const std::string label : {"box", "disc"}) {
+      std::filesystem::create_directories(folder / (name + "/" + label));
+      for (int index = 0; index < count; ++index) {
+        const Shape shape{label, random.uniform(15, 25), random.uniform(12, 18), random.uniform(14, 24), 18};
+        drawShapes(folder / (name + "/" + label + "/#" + std::to_string(index) + " \u00e9%.png"), 40, 30, {shape});
+      }
+    }
+    return DataSource::labeledDirectories(folder / name);
+  }
+
+  /// A network whose output says nothing about an image, and whose tensor "colours" holds its mean colours.
+  Extractor tinyNetwork(std::optional<std::string> outputName = "colours") const {
+    const std::string file = onnxFileOf(R"(tiny (float[1, 3, 8, 8] x) => (float[] y) <float zero = {0}>
+                                           { colours = GlobalAveragePool(x)  y = Mul(colours, zero) })");
+    return Extractor::custom({folder.write("tiny.onnx", file), std::move(outputName)});
+  }
+
+  TemporaryFolder folder;
+  kembrik::Random random{1};
+};
+
+TEST_F(ImageClassifier, LearnsFromAFolderAndAnswersAlikeOnEveryRoad) {
+  const VxImageClassifier classifier(drawn("train", 5));
+  const LabeledFiles unseen = drawn("test", 2).labeledImages();
+  EXPECT_EQ(classifier.trainingMetrics().classificationError(), 0);
+  EXPECT_EQ(classifier.evaluation(unseen).classificationError(), 0);
+  EXPECT_THAT(classifier.description(),
+              StartsWith("ImageClassifier\n\nParameters\nFeature Extractor: Nimbrel\nMax Iterations: 25\n\nPerf"));
+
+  const URL box = unseen.at("box")[0], disc = unseen.at("disc")[1];
+  EXPECT_THAT(classifier.predictions({disc, box, disc}), ElementsAre("disc", "box", "disc"));
+  EXPECT_EQ(classifier.prediction(box), "box");
+  EXPECT_EQ(classifier.prediction(PXImageSource(disc).image()), "disc");
+  const VxUntypedColumn ofCore =
+      classifier._model()->predictions({{"image", {box.path()}}}, {"image"}, "probability_vector");
+  EXPECT_EQ(ofCore[0].as<std::vector<double>>().value().front(), scoreOf(classifier, box));
+  expectSameModelFromFile(classifier, {{{{"image", arrayOf(box)}}, "box"}, {{{"image", arrayOf(disc)}}, "disc"}});
+}
+
+TEST_F(ImageClassifier, AugmentsOnlyTheTrainingImagesAndTheSameOnAnyNumberOfThreads) {
+  const LabeledFiles images = drawn("train", 3).labeledImages();
+  const auto scoreWith = [&](Augmentations augmentations) {
+    const VxImageClassifier classifier(images, {.featureExtractor = tinyNetwork("x"),
+                                                .validation = Validation::dictionary(images),
+                                                .augmentationOptions = augmentations});
+    EXPECT_EQ(exampleCountOf(classifier.trainingMetrics()), 6);
+    EXPECT_EQ(exampleCountOf(classifier.validationMetrics()), 6);
+    return scoreOf(classifier, images.at("box")[0]);
+  };
+  const double plain = scoreWith({});
+  for (int bit = 0; bit < 6; ++bit) EXPECT_GT(std::abs(scoreWith(Augmentations(1 << bit)) - plain), 1e-5) << bit;
+
+  const double withAll = scoreWith(Augmentations(-1));
+  const kembrik::ThreadLimit alone(1);
+  EXPECT_EQ(scoreWith(Augmentations(-1)), withAll);
+}
+
+TEST_F(ImageClassifier, TakesItsFeaturesFromTheNamedTensorOfANetworkThatItKeeps) {
+  const LabeledFiles images = drawn("train", 4).labeledImages();
+  EXPECT_EQ(VxImageClassifier(images, {tinyNetwork(std::nullopt)}).trainingMetrics().classificationError(), 0.5);
+
+  const URL compiled = VxModel::compileModelAtURL(folder / "tiny.onnx");
+  EXPECT_EQ(
+      VxImageClassifier(images, {Extractor::custom({compiled, "colours"})}).trainingMetrics().classificationError(), 0);
+
+  const VxImageClassifier classifier(images, {tinyNetwork()});
+  std::filesystem::remove(folder / "tiny.onnx");
+  expectSameModelFromFile(classifier, {{{{"image", arrayOf(images.at("disc")[0])}}, "disc"}});
+}
+
+TEST_F(ImageClassifier, ValidatesAsChosenOnEitherSystemVersion) {
+  const LabeledFiles images = drawn("train", 30).labeledImages();
+  const DataSource other = drawn("other", 2);
+  const struct {
+    Validation choice;
+    std::int64_t trained, validated;
+  } cases[] = {
+      {{}, 54, 6},
+      {Validation::none(), 60, 0},
+      {Validation::dataSource(other), 60, 4},
+      {Validation::from(other), 60, 4},
+      {Validation::from(LabeledFiles()), 60, 0},
+      {Validation::from(DataSource::labeledFiles(folder / "absent")), 54, 6},
+  };
+  for (const KBSystemVersion version : {KBSystemVersion{10, 14}, {10, 15}}) {
+    const KBSystemVersionOverride system(version);
+    for (const auto& [choice, trained, validated] : cases) {
+      const VxImageClassifier classifier(images, {tinyNetwork(), choice});
+      EXPECT_EQ(exampleCountOf(classifier.trainingMetrics()), trained);
+      EXPECT_EQ(exampleCountOf(classifier.validationMetrics()), validated);
+      EXPECT_EQ(classifier.modelParameters().validationData().has_value(), trained == 60);
+    }
+  }
+}
+
+TEST_F(ImageClassifier, RefusesWhatItCannotTrainOnAndSaysWhy) {
+  const LabeledFiles images = drawn("train", 2).labeledImages();
+  const std::string whole = kembrik::readFile(images.at("box")[0].path());
+  LabeledFiles damaged = images;
+  damaged["box"].push_back(folder.write("cut.png", whole.substr(0, whole.size() - 30)));
+  const VxImageClassifier classifier(images, {tinyNetwork()});
+  classifier.write(folder / "other.vxmodel");
+  const struct {
+    LabeledFiles images;
+    ModelParameters parameters;
+    const char* reason;
+  } cases[] = {
+      {{}, {}, "no rows"},
+      {{*images.begin()}, {}, "classLabel"},
+      {damaged, {}, "cut.png"},
+      {images, {.maxIterations = 0}, "max_iterations"},
+      {images, {Extractor::nimbrel(0)}, "Revision 0 is not supported. Please try revision 1."},
+      {images, {Extractor::nimbrel(2)}, "Revision 2 is not supported. Please try revision 1."},
+      {images, {tinyNetwork("")}, "Feature layer output name cannot be an empty string"},
+      {images, {tinyNetwork("shapes")}, "no tensor named 'shapes'"},
+      {images, {Extractor::custom({folder / "absent.onnx"})}, "absent.onnx"},
+      {images, {Extractor::custom({folder / "other.vxmodel"})}, "is no network on images"},
+  };
+  for (const auto& [files, parameters, reason] : cases)
+    EXPECT_THAT(messageOf<QuenfoldError>([&] { return VxImageClassifier(files, parameters); }), HasSubstr(reason));
+  EXPECT_THAT(messageOf<KBError>([&] { return classifier.predictions(damaged["box"]); }), HasSubstr("cut.png"));
+  EXPECT_FALSE(classifier.evaluation(damaged).isValid());
+}
+
+TEST_F(ImageClassifier, EvaluatesOnTheReadableImagesAndReportsUnknownLabels) {
+  LabeledFiles images = drawn("train", 2).labeledImages();
+  const VxImageClassifier classifier(images, {tinyNetwork()});
+  EXPECT_EQ(outputOf([&] { return classifier.evaluation(images); }), "");
+  EXPECT_EQ(outputOf([&] { return VxImageClassifier(classifier._model()).evaluation(images); }),
+            "The model was not trained on images with the labels [\"box\", \"disc\"].\n");
+
+  images["star"] = {images["box"][0], folder.write("text.png", "text")};
+  EXPECT_EQ(outputOf([&] { EXPECT_DOUBLE_EQ(classifier.evaluation(images).classificationError(), 0.2); }),
+            "Skipped malformatted image file " + folder / "text.png" +
+                ".\nThe model was not trained on images with the label [\"star\"].\n");
+  EXPECT_EQ(classifier.evaluation(DataSource::labeledDirectories(folder / "absent")).error().value().description(),
+            "Could not extract images from the given data source.");
+}
+
+TEST_F(ImageClassifier, GivesLaterAugmentationsFewerCopies) {
+  const std::pair<Augmentations, std::vector<std::pair<int, std::string>>> cases[] = {
+      {Augmentations(64), {}},
+      {{Augmentations::flip, Augmentations::noise, Augmentations::exposure},
+       {{4, "exposure"}, {4, "noise"}, {3, "flip"}}},
+      {Augmentations(63), {{4, "crop"}, {4, "rotation"}, {4, "blur"}, {1, "exposure"}, {1, "noise"}, {1, "flip"}}},
+      {Augmentations(63) - Augmentations::crop,
+       {{4, "rotation"}, {4, "blur"}, {4, "exposure"}, {1, "noise"}, {1, "flip"}}},
+  };
+  for (const auto& [chosen, counts] : cases) {
+    std::string expected;
+    for (const auto& [count, name] : counts)
+      expected += std::to_string(count) + " augmented images by '" + name + "' to be generated.\n";
+    EXPECT_EQ(outputOf([&] { return validateAndConvertParameters({.augmentationOptions = chosen}); }), expected);
+  }
+}
+
+TEST_F(ImageClassifier, ReadsOnlySoundImagesAndRefusesALabelWithoutAny) {
+  const DataSource source = drawn("train", 4);
+  folder.write("train/box/text.jpg", "text");
+  EXPECT_THAT(source.labeledImages(), ElementsAre(Pair("box", SizeIs(4)), Pair("disc", SizeIs(4))));
+  const std::vector<LabeledFiles> parts = source.stratifiedSplit({3, 1}, 7);
+  EXPECT_THAT(parts, ElementsAre(Each(Pair(_, SizeIs(3))), Each(Pair(_, SizeIs(1)))));
+  EXPECT_EQ(source.stratifiedSplit({3, 1}, 7), parts);
+
+  folder.write("train/star/text.png", "text");
+  EXPECT_THAT(outputOf([&] {
+                EXPECT_EQ(messageOf<QuenfoldError>([&] { return source.labeledImages(); }),
+                          "No training data found. 2 invalid files found.");
+              }),
+              EndsWith("star/text.png.\nNo training data found for label 'star'.\n"));
+
+  drawShapes(folder / "cat.1.png", 2, 2, {});
+  EXPECT_THAT(DataSource::labeledFiles(folder.path()).labeledImages(), ElementsAre(Key("cat")));
+}
+
+TEST_F(ImageClassifier, ListsAllOfAFoldersSubfoldersOrElseItsImages) {
+  const std::string note = folder.write("below/note.txt", "");
+  folder.write("beside.png", "");
+  EXPECT_THAT(_ImageUtilities::getImageURLs(folder.path()), ElementsAre(URL(note)));
+  EXPECT_EQ(messageOf<QuenfoldError>([&] { return _ImageUtilities::getImageURLs(folder / "below"); }),
+            "No readable image files in " + folder / "below");
+  const std::string image = folder.write("below/a.jpg", "");
+  EXPECT_THAT(_ImageUtilities::getImageURLs(folder / "below"), ElementsAre(URL(image)));
+}
+
+}  // namespace
+}  // namespace quenfold::test
