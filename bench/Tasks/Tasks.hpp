@@ -22,4 +22,7 @@ Algorithms tabularAlgorithms();
 /// The task "image", on a folder of label folders.
 Algorithms imageAlgorithms();
 
+/// The task "detect", on a folder of images with "annotations.json".
+Algorithms detectionAlgorithms();
+
 }  // namespace quenfold::bench

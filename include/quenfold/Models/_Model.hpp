@@ -14,6 +14,7 @@
 
 #include <quenfold/Models/VxClassifierMetrics.hpp>
 #include <quenfold/Models/VxModelMetadata.hpp>
+#include <quenfold/Models/VxObjectDetectorMetrics.hpp>
 #include <quenfold/Models/VxRegressorMetrics.hpp>
 #include <quenfold/Models/_ModelOutput.hpp>
 #include <quenfold/Models/_ModelType.hpp>
@@ -101,6 +102,11 @@ class _Model {
                                             std::optional<bool> onValidation = std::nullopt) const;
   /// A regressor's metrics on its training data, or else on its validation data.
   VxRegressorMetrics makeRegressorMetrics(bool onTraining) const;
+  /// A detector's metrics on its training data, or else on its validation data. Always valid: a field that is missing
+  /// or of another kind counts as a mean of 0 or as no classes.
+  VxObjectDetectorMetrics makeDetectorMetrics(bool onTraining) const;
+  /// Whether the model keeps any of a detector's metrics on validation data.
+  [[nodiscard]] bool hasObjectDetectorValidationMetrics() const;
 
   /// The text of validation metrics, which is shown only if they are valid.
   struct ValidationText {

@@ -1,13 +1,20 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <vector>
 
+#include <Kembrik/FunctionRef.hpp>
 #include <Kembrik/URL.hpp>
 
+#include <quenfold/DataTables/VxDataTable.hpp>
 #include <quenfold/Models/Tasks/ImageClassification/_ImageDataSource.hpp>
 #include <quenfold/Utilities/_FileUtilities.hpp>
 
 namespace quenfold {
+
+class _ObjectDetectionDataSource;
+struct _ObjectDetectionSynopsis;
 
 /// Finds the image files that a trainer can use. A folder that cannot be listed throws the platform's `KBError`.
 struct _ImageUtilities {
@@ -24,6 +31,30 @@ struct _ImageUtilities {
   /// Every entry of the subfolders of `folder` that is not hidden, be it an image or not. Without subfolders, the
   /// folder's own files with an image's extension; throws `QuenfoldError::generic` if there is none.
   [[nodiscard]] static std::vector<URL> getImageURLs(const URL& folder);
+
+  /// @name Annotated images, for the object detector
+  /// See ObjectDetection/_ObjectDetectionDataSource.hpp for the layout.
+  /// @{
+  /// What `_ObjectDetectionDataSource::imagesWithObjectAnnotations` gives. A property name that is given is taken as
+  /// it is, without a search.
+  [[nodiscard]] static VxDataTable getImageURLsAndObjectAnnotations(
+      const _ObjectDetectionDataSource& source, const std::optional<std::string>& imageColumnName = std::nullopt,
+      const std::optional<std::string>& labelColumnName = std::nullopt);
+  /// `defaultName` if the table has such a column. Otherwise the column of the first cell of `columnType` that
+  /// `validateContent` accepts, looking at the first 10 rows or the first fifth of them, whichever is more, and in
+  /// each row from left to right. Throws `QuenfoldError::type` for a table without rows, or if no cell is accepted.
+  [[nodiscard]] static std::string findColumnWithNonDefaultName(
+      const VxDataTable& table, const URL& directoryURL, VxDataValue::ValueType columnType,
+      const std::string& defaultName, kembrik::FunctionRef<bool(const VxDataValue&, const URL&)> validateContent);
+  /// Whether `value` is a text that names a readable image in `directoryURL`.
+  [[nodiscard]] static bool validateImageContent(const VxDataValue& value, const URL& directoryURL);
+  /// Whether `value` is a list whose first element is a dictionary with a text "label" and a dictionary
+  /// "coordinates". An empty list is not, whatever the folder.
+  [[nodiscard]] static bool validateAnnotationContent(const VxDataValue& value, const URL& directoryURL);
+  /// What `_ObjectDetectionDataSource::inspect` gives.
+  [[nodiscard]] static _ObjectDetectionSynopsis getDataSourceSynopsisForObjectDetection(
+      const _ObjectDetectionDataSource& source);
+  /// @}
 };
 
 }  // namespace quenfold

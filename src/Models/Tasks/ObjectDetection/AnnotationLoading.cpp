@@ -1,0 +1,170 @@
+// The annotated images of the object detector's data sources.
+
+#include <algorithm>
+#include <set>
+
+#include <quenfold/Models/Tasks/ImageClassification/_ImageUtilities.hpp>
+#include <quenfold/Models/Tasks/ObjectDetection/_ObjectDetectionDataSource.hpp>
+#include <quenfold/Models/_ValidationUtilities.hpp>
+#include <quenfold/Wrappers/QuenfoldError.hpp>
+#include <quenfold/Wrappers/Vocabulary.hpp>
+
+namespace quenfold {
+namespace {
+
+using ValueType = VxDataValue::ValueType;
+
+constexpr const char* malformedFile = "Annotation file contains 0 entries or has incorrect format.";
+
+/// The one JSON file at `location`: the file itself, or the only one in the folder.
+URL annotationFileAt(const URL& location) {
+  const std::vector<URL> files = _FileUtilities::getReadableJsonFilesInDirectory(location);
+  if (files.empty())
+    throw QuenfoldError::generic(
+        "Unable to find any readable JSON files. Expecting one JSON file with object annotations.");
+  if (files.size() > 1)
+    throw QuenfoldError::generic("Expecting one JSON file with object annotations, found " +
+                                 std::to_string(files.size()) + ".");
+  return files.front();
+}
+
+/// Where a record's image is, with every link resolved, so that it meets the folder's listing however that was
+/// reached.
+std::string resolvedPathOf(const URL& folder, const std::string& name) {
+  return folder.appendingPathComponent(name).resolvingSymlinksInPath().path();
+}
+
+/// Gives the column that holds `defaultName`'s values that name, searching for it unless the caller named it.
+void settleColumn(VxDataTable& table, const std::optional<std::string>& given, const URL& folder, ValueType type,
+                  const std::string& defaultName, bool (*validateContent)(const VxDataValue&, const URL&)) {
+  const std::string name =
+      given.value_or(_ImageUtilities::findColumnWithNonDefaultName(table, folder, type, defaultName, validateContent));
+  if (name != defaultName) table.renameColumn(name, defaultName);
+}
+
+/// The resolved path of the image that each record names; nothing for a record without a name.
+std::vector<std::optional<std::string>> imagePathsOf(const VxUntypedColumn& names, const URL& folder) {
+  std::vector<std::optional<std::string>> paths;
+  for (const VxDataValue& name : names) {
+    if (!name.isValid()) {
+      paths.emplace_back();
+      continue;
+    }
+    const auto text = name.stringValue();
+    if (!text) throw QuenfoldError::type(malformedFile);
+    paths.emplace_back(resolvedPathOf(folder, *text));
+  }
+  return paths;
+}
+
+std::vector<std::string> resolvedPathsOf(const std::vector<URL>& files) {
+  std::vector<std::string> paths;
+  for (const URL& file : files) paths.push_back(file.resolvingSymlinksInPath().path());
+  return paths;
+}
+
+}  // namespace
+
+VxDataTable _ImageUtilities::getImageURLsAndObjectAnnotations(const _ObjectDetectionDataSource& source,
+                                                              const std::optional<std::string>& imageColumnName,
+                                                              const std::optional<std::string>& labelColumnName) {
+  const URL& folder = source.imageFolder();
+  VxDataTable table(annotationFileAt(source.annotationLocation()));
+  settleColumn(table, imageColumnName, folder, ValueType::string, defaultFileNameColumnName, validateImageContent);
+  settleColumn(table, labelColumnName, folder, ValueType::sequence, defaultAnnotationColumnName,
+               validateAnnotationContent);
+  _ValidationUtilities::validateTableFormat(table, "ImageFileName", {defaultFileNameColumnName});
+  _ValidationUtilities::validateTableFormat(table, "Annotation", {defaultAnnotationColumnName});
+
+  table.addColumn(imagePathsOf(table[defaultFileNameColumnName], folder), defaultImagePathColumnName);
+  const VxDataTable images{{defaultImagePathColumnName, resolvedPathsOf(getImageURLs(folder))}};
+  const VxDataTable joined = table.join(images, {defaultImagePathColumnName});
+  if (!joined.isValid() || joined.size().rows == 0)
+    throw QuenfoldError::generic("Empty table from specified data source");
+  return joined;
+}
+
+std::string _ImageUtilities::findColumnWithNonDefaultName(
+    const VxDataTable& table, const URL& directoryURL, VxDataValue::ValueType columnType,
+    const std::string& defaultName, kembrik::FunctionRef<bool(const VxDataValue&, const URL&)> validateContent) {
+  const std::int64_t rows = table.size().rows;
+  if (rows < 1) throw QuenfoldError::type(malformedFile);
+  const auto names = table.columnNames();
+  if (std::ranges::find(names, defaultName) != names.end()) return defaultName;
+
+  std::vector<std::pair<std::string, VxUntypedColumn>> columns;
+  for (const std::string& name : names) columns.emplace_back(name, table[name]);
+  const std::int64_t searched =
+      std::max(std::min(rows, minRowCountOfAnnotationDataToSearch),
+               static_cast<std::int64_t>(static_cast<double>(rows) * maxPortionOfAnnotationDataToSearch));
+  for (std::int64_t row = 0; row < searched; ++row)
+    for (const auto& [name, column] : columns)
+      if (const VxDataValue cell = column[row]; cell.type() == columnType && validateContent(cell, directoryURL))
+        return name;
+  throw QuenfoldError::type(
+      "Could not automatically identify the json property used to describe filenames. Please check your annotation "
+      "file contains valid filenames, for example: " +
+      defaultName + ":image1.jpg.");
+}
+
+bool _ImageUtilities::validateImageContent(const VxDataValue& value, const URL& directoryURL) {
+  const auto name = value.stringValue();
+  return name && isReadableImage(URL(directoryURL.appendingPathComponent(*name).path()));
+}
+
+bool _ImageUtilities::validateAnnotationContent(const VxDataValue& value, const URL&) {
+  const auto objects = value.sequenceValue();
+  if (!objects || objects->count() == 0) return false;
+  const auto first = (*objects)[0].dictionaryValue();
+  if (!first) return false;
+  const auto label = (*first)[VxDataValue("label")];
+  const auto coordinates = (*first)[VxDataValue("coordinates")];
+  return label && coordinates && label->stringValue() && coordinates->dictionaryValue();
+}
+
+_ObjectDetectionSynopsis _ImageUtilities::getDataSourceSynopsisForObjectDetection(
+    const _ObjectDetectionDataSource& source) {
+  const URL& folder = source.imageFolder();
+  _ObjectDetectionSynopsis synopsis{.rawFileURLs = _FileUtilities::getNonHiddenFilesInDirectory(folder),
+                                    .validImageFileURLs = validateImageURLs(getImageURLs(folder))};
+  const VxDataTable table(annotationFileAt(source.annotationLocation()));
+  const auto names = table.columnNames();
+  if (std::ranges::find(names, defaultFileNameColumnName) == names.end()) return synopsis;
+
+  const VxUntypedColumn files = table[defaultFileNameColumnName];
+  std::set<std::string> named;
+  for (const VxDataValue& file : files) {
+    if (file.isValid() && !file.stringValue()) throw QuenfoldError::type(malformedFile);
+    synopsis.annotatedFileURLs.push_back(folder.appendingPathComponent(file.stringValue().value_or("")));
+    named.insert(synopsis.annotatedFileURLs.back().resolvingSymlinksInPath().path());
+  }
+
+  std::map<std::string, URL> readable;
+  for (const URL& image : synopsis.validImageFileURLs) {
+    const std::string path = image.resolvingSymlinksInPath().path();
+    if (!named.contains(path)) continue;
+    synopsis.validAnnotatedImageFileURLs.push_back(image);
+    readable.emplace(path, image);
+  }
+
+  const VxUntypedColumn annotations = table[defaultAnnotationColumnName];
+  for (std::int64_t row = 0; row < files.count(); ++row) {
+    const auto image = readable.find(synopsis.annotatedFileURLs[row].resolvingSymlinksInPath().path());
+    if (image == readable.end()) continue;
+    const auto objects = annotations.isValid() ? annotations[row].sequenceValue() : std::nullopt;
+    if (!objects) throw QuenfoldError::type(malformedFile);
+    for (const VxDataValue& object : *objects) {
+      const auto entries = object.dictionaryValue();
+      if (!entries) throw QuenfoldError::type(malformedFile);
+      for (const auto& [key, value] : *entries) {
+        if (!key.stringValue() || (key == VxDataValue("label") && !value.stringValue()))
+          throw QuenfoldError::type(malformedFile);
+        if (key == VxDataValue("label"))
+          synopsis.validAnnotatedImageFileURLsPerClass[*value.stringValue()].push_back(image->second);
+      }
+    }
+  }
+  return synopsis;
+}
+
+}  // namespace quenfold

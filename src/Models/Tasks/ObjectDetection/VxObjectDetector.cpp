@@ -1,0 +1,127 @@
+#include <Optrel/Requests.hpp>
+
+#include <quenfold/Models/Tasks/ObjectDetection/VxObjectDetector.hpp>
+#include <quenfold/Models/_ValidationUtilities.hpp>
+#include <quenfold/Utilities/TextForms.hpp>
+#include <quenfold/Wrappers/Vocabulary.hpp>
+
+#include "Models/DetectorReport.hpp"
+#include "Models/Tasks/ObjectDetection/ParameterConversion.hpp"
+#include "Utilities/GraphicsCheck.hpp"
+
+namespace quenfold {
+namespace {
+
+using ValueType = VxDataValue::ValueType;
+
+void requireColumns(const VxDataTable& table, const std::string& imageColumn, const std::string& annotationColumn) {
+  _ValidationUtilities::validateTableFormat(table, "ImageURL", {imageColumn});
+  _ValidationUtilities::validateTableFormat(table, "Annotation", {annotationColumn});
+  _ValidationUtilities::validateTableTypes(table, {imageColumn}, ValueType::string);
+  _ValidationUtilities::validateTableTypes(table, {annotationColumn}, ValueType::sequence);
+}
+
+std::shared_ptr<_Model> trained(const VxDataTable& table, const std::string& imageColumn,
+                                const std::string& annotationColumn,
+                                const VxObjectDetector::ModelParameters& parameters) {
+  requireCapableGraphics("object detection");
+  requireColumns(table, imageColumn, annotationColumn);
+  std::vector<_Model::Parameters> options = validateAndConvertParameters(parameters, imageColumn, annotationColumn);
+  const auto [validation, training] = parameters.validation.generateTables(table, imageColumn, annotationColumn);
+  options.push_back(_Model::Parameters::validationData(validation));
+  return std::make_shared<_Model>(_ModelType::objectDetector, training, annotationColumn,
+                                  std::vector<std::string>{imageColumn}, options);
+}
+
+std::vector<VxObjectDetector::ObjectAnnotation> annotationsOf(const OTInferraRequest& request) {
+  constexpr const char* noResults = "Unable to retrieve object recognition results from the optrel request.";
+  const auto& results = request.results();
+  if (!results) throw QuenfoldError::generic(noResults);
+  std::vector<VxObjectDetector::ObjectAnnotation> found;
+  for (const auto& result : *results) {
+    const auto object = std::dynamic_pointer_cast<const OTRecognizedObjectObservation>(result);
+    if (!object || object->labels().empty()) throw QuenfoldError::generic(noResults);
+    found.push_back({object->labels().front().identifier(), object->boundingBox(), object->confidence()});
+  }
+  return found;
+}
+
+}  // namespace
+
+std::string VxObjectDetector::ObjectAnnotation::description() const {
+  const auto& [origin, size] = boundingBox;
+  return "Label: " + label + ", Confidence: " + forms::doubleText(confidence) +
+         ", Bounding Box: (x: " + forms::doubleText(origin.x) + ", y: " + forms::doubleText(origin.y) +
+         ", width: " + forms::doubleText(size.width) + ", height: " + forms::doubleText(size.height) + ")\n";
+}
+
+VxObjectDetector::VxObjectDetector(const DataSource& trainingData, Origin boundingBoxOrigin,
+                                   const ModelParameters& parameters)
+    : VxObjectDetector(trainingData.imagesWithObjectAnnotations(), defaultImagePathColumnName,
+                       defaultAnnotationColumnName, boundingBoxOrigin, parameters) {}
+
+VxObjectDetector::VxObjectDetector(const VxDataTable& trainingData, const std::string& imageColumn,
+                                   const std::string& annotationColumn, Origin, const ModelParameters& parameters)
+    : _Trainer(trained(trainingData, imageColumn, annotationColumn, parameters)), parameters_(parameters) {}
+
+std::vector<VxObjectDetector::ObjectAnnotation> VxObjectDetector::prediction(const URL& image) const {
+  OTInferraRequest request(OTInferraModel::modelForVxModel(model()));
+  OTSequenceRequestHandler().performRequests({request}, image);
+  return annotationsOf(request);
+}
+
+std::vector<std::vector<VxObjectDetector::ObjectAnnotation>> VxObjectDetector::predictions(
+    const std::vector<URL>& images) const {
+  std::vector<std::vector<ObjectAnnotation>> found;
+  for (const URL& image : images) found.push_back(prediction(image));
+  return found;
+}
+
+VxObjectDetectorMetrics VxObjectDetector::evaluation(const DataSource& testingData) const {
+  try {
+    return evaluation(testingData.imagesWithObjectAnnotations(), defaultImagePathColumnName,
+                      defaultAnnotationColumnName);
+  } catch (...) {
+    return VxObjectDetectorMetrics(_asQuenfoldError(std::current_exception()));
+  }
+}
+
+VxObjectDetectorMetrics VxObjectDetector::evaluation(const VxDataTable& testingData, const std::string& imageColumn,
+                                                     const std::string& annotationColumn) const {
+  try {
+    requireColumns(testingData, imageColumn, annotationColumn);
+    // The learner reads the columns under the names that it was trained with.
+    const VxDataTable renamed{{_model()->featureColumns().front(), testingData[imageColumn]},
+                              {_model()->targetColumn(), testingData[annotationColumn]}};
+    return extractMetrics(_model()->evaluation(renamed));
+  } catch (...) {
+    return VxObjectDetectorMetrics(_asQuenfoldError(std::current_exception()));
+  }
+}
+
+VxObjectDetectorMetrics VxObjectDetector::validationMetrics() const {
+  if (_model()->hasObjectDetectorValidationMetrics()) return _model()->makeDetectorMetrics(false);
+  return VxObjectDetectorMetrics(QuenfoldError::generic("No validation data, validation metrics not available."));
+}
+
+std::string VxObjectDetector::description() const {
+  const VxObjectDetectorMetrics validation = validationMetrics();
+  return _Model::descriptions(_model()->type().description(), parameters_.description(),
+                              trainingMetrics().description(), {validation.isValid(), validation.description()});
+}
+
+std::string VxObjectDetector::debugDescription() const {
+  const VxObjectDetectorMetrics validation = validationMetrics();
+  return _Model::debugDescriptions(_model()->type().debugDescription(), parameters_.description(),
+                                   trainingMetrics().description(), {validation.isValid(), validation.description()});
+}
+
+KBMutableAttributedString VxObjectDetector::trellenDescription() const {
+  const VxObjectDetectorMetrics validation = validationMetrics();
+  return _Model::trellenDescriptions(_model()->type().description(), trainingMetrics().description(),
+                                     {validation.isValid(), validation.description()});
+}
+
+VxObjectDetectorMetrics VxObjectDetector::extractMetrics(const QNFVariant& reply) { return detectorMetricsOf(reply); }
+
+}  // namespace quenfold
