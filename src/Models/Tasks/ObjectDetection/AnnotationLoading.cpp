@@ -34,12 +34,15 @@ std::string resolvedPathOf(const URL& folder, const std::string& name) {
   return folder.appendingPathComponent(name).resolvingSymlinksInPath().path();
 }
 
-/// Gives the column that holds `defaultName`'s values that name, searching for it unless the caller named it.
+/// Gives the column of a property the name `defaultName`, searching for it unless the caller named it, and throws
+/// `QuenfoldError::type` with `context` if there is none.
 void settleColumn(VxDataTable& table, const std::optional<std::string>& given, const URL& folder, ValueType type,
-                  const std::string& defaultName, bool (*validateContent)(const VxDataValue&, const URL&)) {
+                  const std::string& defaultName, bool (*validateContent)(const VxDataValue&, const URL&),
+                  const std::string& context) {
   const std::string name =
-      given.value_or(_ImageUtilities::findColumnWithNonDefaultName(table, folder, type, defaultName, validateContent));
+      given ? *given : _ImageUtilities::findColumnWithNonDefaultName(table, folder, type, defaultName, validateContent);
   if (name != defaultName) table.renameColumn(name, defaultName);
+  _ValidationUtilities::validateTableFormat(table, context, {defaultName});
 }
 
 /// The resolved path of the image that each record names; nothing for a record without a name.
@@ -70,11 +73,10 @@ VxDataTable _ImageUtilities::getImageURLsAndObjectAnnotations(const _ObjectDetec
                                                               const std::optional<std::string>& labelColumnName) {
   const URL& folder = source.imageFolder();
   VxDataTable table(annotationFileAt(source.annotationLocation()));
-  settleColumn(table, imageColumnName, folder, ValueType::string, defaultFileNameColumnName, validateImageContent);
+  settleColumn(table, imageColumnName, folder, ValueType::string, defaultFileNameColumnName, validateImageContent,
+               "ImageFileName");
   settleColumn(table, labelColumnName, folder, ValueType::sequence, defaultAnnotationColumnName,
-               validateAnnotationContent);
-  _ValidationUtilities::validateTableFormat(table, "ImageFileName", {defaultFileNameColumnName});
-  _ValidationUtilities::validateTableFormat(table, "Annotation", {defaultAnnotationColumnName});
+               validateAnnotationContent, "Annotation");
 
   table.addColumn(imagePathsOf(table[defaultFileNameColumnName], folder), defaultImagePathColumnName);
   const VxDataTable images{{defaultImagePathColumnName, resolvedPathsOf(getImageURLs(folder))}};

@@ -72,14 +72,16 @@ VxMultiArray arrayOf(const URL& file) {
 
 class ObjectDetector : public Test {
  protected:
-  /// Draws images into `folder`, each with a red box on the left and, on every other one, a blue disc on the right.
+  /// Draws images into `folder`: in each group of four, a red box on the left of the first, a red box and a blue disc
+  /// on the right of the second and the third, and nothing on the fourth.
   std::vector<Drawing> draw(const std::string& folderName, int count) {
     std::filesystem::create_directories(folder / folderName);
     std::vector<Drawing> drawings;
     for (int index = 0; index < count; ++index) {
       Drawing& drawing = drawings.emplace_back(Drawing{"#" + std::to_string(index) + " \u00e9.png"});
-      drawing.shapes.push_back({"box", random.uniform(10, 22), random.uniform(12, 36), random.uniform(10, 16), 12});
-      if (index % 2 == 1)
+      if (index % 4 != 3)
+        drawing.shapes.push_back({"box", random.uniform(10, 22), random.uniform(12, 36), random.uniform(10, 16), 12});
+      if (index % 4 == 1 || index % 4 == 2)
         drawing.shapes.push_back({"disc", random.uniform(42, 54), random.uniform(12, 36), 14, random.uniform(12, 18)});
       drawShapes(folder / (folderName + "/" + drawing.name), imageWidth, imageHeight, drawing.shapes);
     }
@@ -114,6 +116,9 @@ TEST_F(ObjectDetector, FindsTheShapesWhereTheyAreAndAnswersAlikeOnEveryRoad) {
   const auto found = detector.predictions(files);
   ASSERT_EQ(found.size(), unseen.size());
   for (std::size_t image = 0; image < unseen.size(); ++image) {
+    if (unseen[image].shapes.empty()) {
+      EXPECT_THAT(found[image], Each(Field(&VxObjectDetector::ObjectAnnotation::confidence, Lt(0.5)))) << image;
+    }
     for (const Shape& shape : unseen[image].shapes) {
       const auto best = std::ranges::find(found[image], shape.label, &VxObjectDetector::ObjectAnnotation::label);
       ASSERT_NE(best, found[image].end()) << shape.label << " in image " << image;
@@ -133,6 +138,285 @@ TEST_F(ObjectDetector, FindsTheShapesWhereTheyAreAndAnswersAlikeOnEveryRoad) {
   const VxModel model = expectSameModelFromFile(
       detector, {{{{"image", arrayOf(files[1])}}, detector.model().prediction({{"image", arrayOf(files[1])}}).value}});
   EXPECT_THAT(model.prediction({{"image", arrayOf(files[1])}}).scores, SizeIs(found[1].size()));
+}
+
+TEST_F(ObjectDetector, LoadsAnnotationsUnderAnyPropertyNamesAndThroughLinks) {
+  std::vector<Drawing> drawings = draw("images", 3);
+  std::vector<std::string> paths;
+  for (const Drawing& drawing : drawings)
+    paths.push_back(URL(folder / ("images/" + drawing.name)).resolvingSymlinksInPath().path());
+  std::filesystem::create_directory_symlink(folder / "images", folder / "link");
+  const std::string plain = folder.write("plain.json", jsonOf(drawings));
+  drawings[0].shapes.clear();
+  const std::string renamed = folder.write("renamed.json", jsonOf(drawings, "file", "objects"));
+  drawings.push_back({"absent.png", {{"box", 1, 1, 1, 1}}});
+  const std::string extra = folder.write("extra.json", jsonOf(drawings));
+
+  for (const auto& [images, annotations] :
+       {std::pair{"images", plain}, {"images", renamed}, {"link", plain}, {"link", renamed}, {"images", extra}}) {
+    const VxDataTable table =
+        DataSource::directoryWithImages(folder / images, annotations).imagesWithObjectAnnotations();
+    EXPECT_THAT(table.columnNames(), ElementsAre("imagefilename", "annotation", "imagePath")) << annotations;
+    EXPECT_THAT(table.column<std::string>("imagePath").materialize().toArray(), ElementsAreArray(paths)) << images;
+    EXPECT_EQ(table["annotation"][1].sequenceValue()->count(), 2);
+  }
+  EXPECT_EQ(_ImageUtilities::getImageURLsAndObjectAnnotations(
+                DataSource::directoryWithImages(folder / "images", renamed), "file", "objects")
+                .size()
+                .rows,
+            3);
+}
+
+TEST_F(ObjectDetector, RefusesAnnotationsThatItCannotUseAndSaysWhy) {
+  const std::vector<Drawing> drawings = draw("images", 2);
+  const std::vector<Drawing> elsewhere = {{"absent.png", {{"box", 1, 1, 1, 1}}}};
+  folder.write("twice/a.json", "[]");
+  folder.write("twice/b.json", "[]");
+  draw("none", 1);
+  const struct {
+    DataSource source;
+    std::optional<std::string> imageColumn;
+    std::string reason;
+  } cases[] = {
+      {DataSource::directoryWithImagesAndJsonAnnotation(folder / "twice"),
+       {},
+       "Expecting one JSON file with object annotations, found 2."},
+      {DataSource::directoryWithImagesAndJsonAnnotation(folder / "none"),
+       {},
+       "Unable to find any readable JSON files. Expecting one JSON file with object annotations."},
+      {DataSource::directoryWithImages(folder / "images", folder.write("empty.json", "[]")),
+       {},
+       "Annotation file contains 0 entries or has incorrect format."},
+      {DataSource::directoryWithImages(folder / "images", folder.write("other.json", jsonOf(elsewhere, "file"))),
+       {},
+       "Could not automatically identify the json property used to describe filenames. Please check your annotation "
+       "file contains valid filenames, for example: imagefilename:image1.jpg."},
+      {DataSource::directoryWithImages(folder / "images",
+                                       folder.write("nothing.json", jsonOf({{"x.png", {}}}, "file", "objects"))),
+       "file",
+       "Could not automatically identify the json property used to describe filenames. Please check your "
+       "annotation file contains valid filenames, for example: annotation:image1.jpg."},
+      {DataSource::directoryWithImages(folder / "images", folder.write("absent.json", jsonOf(elsewhere))),
+       {},
+       "Empty table from specified data source"},
+      {DataSource::directoryWithImages(folder / "images", folder.write("plain.json", jsonOf(drawings))), "name",
+       "ImageFileName column name 'imagefilename' is not present in the data table. "},
+  };
+  for (const auto& [source, imageColumn, reason] : cases)
+    EXPECT_EQ(messageOf<QuenfoldError>(
+                  [&] { return _ImageUtilities::getImageURLsAndObjectAnnotations(source, imageColumn); }),
+              reason);
+  EXPECT_THAT(messageOf<KBError>([&] {
+                return DataSource::directoryWithImages(folder / "images", folder / "missing.json").inspect();
+              }),
+              HasSubstr("missing.json"));
+}
+
+TEST_F(ObjectDetector, InspectsWhatAFolderHolds) {
+  const std::vector<Drawing> drawings = draw("images", 3);
+  folder.write("images/text.png", "text");
+  const std::vector<Drawing> named{{drawings[1].name, {{"box", 1, 1, 1, 1}, {"box", 2, 2, 1, 1}}},
+                                   {drawings[0].name, {{"disc", 1, 1, 1, 1}}},
+                                   {"absent.png", {}}};
+  folder.write("images/annotations.json", jsonOf(named));
+  const URL first = folder / ("images/" + drawings[0].name), second = folder / ("images/" + drawings[1].name);
+
+  const auto synopsis = DataSource::directoryWithImagesAndJsonAnnotation(folder / "images").inspect();
+  EXPECT_THAT(synopsis.rawFileURLs, SizeIs(5));
+  EXPECT_THAT(synopsis.validImageFileURLs, SizeIs(3));
+  EXPECT_THAT(synopsis.annotatedFileURLs, ElementsAre(second, first, folder / "images/absent.png"));
+  EXPECT_THAT(synopsis.validAnnotatedImageFileURLs, ElementsAre(first, second));
+  EXPECT_THAT(synopsis.validAnnotatedImageFileURLsPerClass,
+              ElementsAre(Pair("box", ElementsAre(second, second)), Pair("disc", ElementsAre(first))));
+
+  folder.write("images/annotations.json", jsonOf(named, "file", "objects"));
+  const auto unnamed = DataSource::directoryWithImagesAndJsonAnnotation(folder / "images").inspect();
+  EXPECT_THAT(unnamed.validImageFileURLs, SizeIs(3));
+  EXPECT_THAT(unnamed.annotatedFileURLs, IsEmpty());
+  EXPECT_THAT(unnamed.validAnnotatedImageFileURLsPerClass, IsEmpty());
+
+  folder.write("images/annotations.json", jsonOf(named, "imagefilename", "objects"));
+  EXPECT_EQ(messageOf<QuenfoldError>(
+                [&] { return DataSource::directoryWithImagesAndJsonAnnotation(folder / "images").inspect(); }),
+            "Annotation file contains 0 entries or has incorrect format.");
+}
+
+TEST_F(ObjectDetector, SplitsSoThatEachPartShowsEachSetOfClasses) {
+  const DataSource images = source("images", 16);
+  const VxDataTable parts = images.stratifiedSplit({1, 1}, 3);
+  const auto partition = parts.column<std::int64_t>("partition").materialize().toArray();
+  ASSERT_THAT(partition, SizeIs(16));
+  std::map<std::pair<std::int64_t, std::int64_t>, int> perPartAndObjects;
+  for (std::int64_t row = 0; row < 16; ++row)
+    ++perPartAndObjects[{partition[row], parts["annotation"][row].sequenceValue()->count()}];
+  EXPECT_THAT(perPartAndObjects, ElementsAre(Pair(Pair(0, 0), 2), Pair(Pair(0, 1), 2), Pair(Pair(0, 2), 4),
+                                             Pair(Pair(1, 0), 2), Pair(Pair(1, 1), 2), Pair(Pair(1, 2), 4)));
+  EXPECT_EQ(images.stratifiedSplit({1, 1}, 3).column<std::int64_t>("partition").materialize().toArray(), partition);
+  EXPECT_THAT(
+      images.stratifiedSplit({1, 1}, 0, "imagefilename").column<std::int64_t>("partition").materialize().toArray(),
+      SizeIs(16));
+  EXPECT_THAT(messageOf<QuenfoldError>([&] { return images.stratifiedSplit({1}, -1); }), HasSubstr("-1"));
+  EXPECT_THAT(messageOf<QuenfoldError>([&] { return images.stratifiedSplit({1}, 1, "shapes"); }),
+              HasSubstr("Selected column not in Data Table."));
+}
+
+TEST_F(ObjectDetector, ValidatesAndEvaluatesOnTablesWhateverTheirColumnsAreCalled) {
+  const VxDataTable images = source("images", 4).imagesWithObjectAnnotations();
+  const VxDataTable training{{"picture", images["imagePath"]}, {"objects", images["annotation"]}};
+  const VxDataTable other{
+      {"file", images["imagePath"]}, {"shapes", images["annotation"]}, {"picture", images["imagefilename"]}};
+  const ModelParameters quick{.batchSize = 2, .maxIterations = 2};
+  for (const Validation& validation :
+       {Validation::table(other, "file", "shapes"), Validation::dataSource(source("others", 4))}) {
+    ModelParameters parameters = quick;
+    parameters.validation = validation;
+    const VxObjectDetector detector(training, "picture", "objects", Origin::center, parameters);
+    EXPECT_TRUE(detector.validationMetrics().isValid());
+    EXPECT_THAT(detector.validationMetrics().averagePrecision().IoU50, ElementsAre(Key("box"), Key("disc")));
+  }
+
+  const VxObjectDetector detector(training, "picture", "objects", Origin::center, quick);
+  EXPECT_EQ(detector.validationMetrics().error()->description(),
+            "No validation data, validation metrics not available.");
+  EXPECT_THAT(detector.description(), Not(HasSubstr("Validation")));
+  const VxObjectDetectorMetrics onTable = detector.evaluation(other, "file", "shapes");
+  ASSERT_TRUE(onTable.isValid()) << onTable;
+  EXPECT_EQ(detector.evaluation(training, "picture", "objects").averagePrecision().IoU50,
+            onTable.averagePrecision().IoU50);
+  EXPECT_EQ(detector.evaluation(training, "file", "objects").error()->description(),
+            "ImageURL column name 'file' is not present in the data table. ");
+
+  VxDataTable predicted = other;
+  predicted.addColumn(detector._model()->predictions(training, {"picture"}), "found");
+  const auto measured = [&](const std::vector<std::string>& classes) {
+    return VxObjectDetectorMetrics::__evaluation(predicted, "file", "shapes", "found", classes)
+        .averagePrecision()
+        .IoU50;
+  };
+  EXPECT_EQ(measured({}), onTable.averagePrecision().IoU50);
+  EXPECT_THAT(measured({"disc"}), ElementsAre(Pair("disc", onTable.averagePrecision().IoU50.at("disc"))));
+  EXPECT_THAT(messageOf<QuenfoldError>(
+                  [&] { return VxObjectDetectorMetrics::__evaluation(predicted, "file", "shapes", "picture", {}); }),
+              HasSubstr("picture type is not a Sequence."));
+}
+
+TEST_F(ObjectDetector, RefusesWhatItCannotTrainOnAndSaysWhy) {
+  const VxDataTable images = source("images", 2).imagesWithObjectAnnotations();
+  const std::string path = images.column<std::string>("imagePath")[0];
+  const auto tableOf = [&](const std::string& objects) {
+    const VxDataTable annotations(
+        URL(folder.write("objects.json", R"([{"path": ")" + path + R"(", "objects": )" + objects + "}]")));
+    return annotations;
+  };
+  const struct {
+    VxDataTable table;
+    std::string imageColumn;
+    ModelParameters parameters;
+    std::string reason;
+  } cases[] = {
+      {images, "picture", {}, "ImageURL column name 'picture' is not present in the data table. "},
+      {images,
+       "imagePath",
+       {.validation = Validation::table(images, "file", "annotation")},
+       "ImageFileName column name 'file' is not present in the data table. "},
+      {images[Range(0, 0)], "imagePath", {}, "The DataTable is empty."},
+      {images, "annotation", {}, "annotation type is not a String.\n"},
+      {images, "imagePath", {.maxIterations = 0}, "max_iterations"},
+      {images, "imagePath", {.batchSize = -1}, "batch_size"},
+      {tableOf(R"([{"label": "box", "coordinates": {"x": 1, "y": 1, "width": -2, "height": 2}}])"), "path", {}, path},
+      {tableOf(R"([{"label": "box", "coordinates": {"x": "1", "y": 1, "width": 2, "height": 2}}])"), "path", {}, path},
+      {tableOf(R"([{"label": "box", "coordinates": {"x": 500, "y": 1, "width": 2, "height": 2}}])"),
+       "path",
+       {},
+       "a box that lies outside them"},
+      {tableOf("[]"), "path", {}, "holds no object to learn from"},
+  };
+  for (const auto& [table, imageColumn, parameters, reason] : cases) {
+    const std::string annotationColumn = table.size().columns == 2 ? "objects" : "annotation";
+    EXPECT_THAT(messageOf<QuenfoldError>(
+                    [&] { return VxObjectDetector(table, imageColumn, annotationColumn, Origin::center, parameters); }),
+                HasSubstr(reason));
+  }
+}
+
+TEST_F(ObjectDetector, KeepsItsParametersAndSendsOnlyTheNumbersGiven) {
+  const struct {
+    ModelParameters parameters;
+    std::string description;
+    std::vector<std::string> keys;
+  } cases[] = {
+      {{}, "Max Iterations: nil\nBatch Size: nil\n", {"image_column_name", "annotations_column_name"}},
+      {{.maxIterations = 7},
+       "Max Iterations: Optional(7)\nBatch Size: nil\n",
+       {"image_column_name", "annotations_column_name", "max_iterations"}},
+      {{.batchSize = 25, .maxIterations = -1},
+       "Max Iterations: Optional(-1)\nBatch Size: Optional(25)\n",
+       {"image_column_name", "annotations_column_name", "max_iterations", "batch_size"}},
+  };
+  for (const auto& [parameters, description, keys] : cases) {
+    EXPECT_EQ(parameters.description(), description);
+    std::vector<std::string> sent;
+    for (const _TrainingOption& option : validateAndConvertParameters(parameters, "image", "objects"))
+      for (const auto& entry : option.entries()) sent.push_back(entry.key);
+    EXPECT_EQ(sent, keys);
+  }
+
+  const VxDataTable images = source("images", 2).imagesWithObjectAnnotations();
+  ModelParameters parameters;
+  EXPECT_EQ(parameters.validationData(), std::nullopt);
+  parameters.setValidationData(VxDataTable());
+  EXPECT_TRUE(parameters.validation.isNone());
+  EXPECT_EQ(parameters.validationData()->size(), VxDataTable::Size());
+  parameters.setValidationData(images);
+  EXPECT_EQ(parameters.validationData()->size(), images.size());
+  parameters.setValidationData(std::nullopt);
+  EXPECT_TRUE(parameters.validation.payload<VxSplitStrategy>());
+  parameters.validation = Validation::dataSource(DataSource::directoryWithImagesAndJsonAnnotation(folder / "absent"));
+  EXPECT_EQ(parameters.validationData(), std::nullopt);
+
+  const VxObjectDetector detector =
+      quicklyTrained({.validation = Validation::none(), .batchSize = 3, .maxIterations = 1});
+  EXPECT_TRUE(detector.modelParameters().validation.isNone());
+  EXPECT_THAT(detector.debugDescription(),
+              StartsWith("objectDetector\n----------------------------------\nMax Iterations: Optional(1)\nBatch Size: "
+                         "Optional(3)\n\nPerformance on Training Data\n"));
+}
+
+TEST_F(ObjectDetector, ReadsItsMetricsFromTheModelsFields) {
+  const VxObjectDetector detector = quicklyTrained();
+  EXPECT_FALSE(detector._model()->hasObjectDetectorValidationMetrics());
+  EXPECT_THAT(detector.trainingMetrics().averagePrecision().IoU50, ElementsAre(Key("box"), Key("disc")));
+  EXPECT_THAT(detector.debugDescription(), Not(HasSubstr("Validation")));
+  EXPECT_EQ(detector.trellenDescription().string(), "ObjectDetector\n" + detector.trainingMetrics().description());
+
+  const VxDataValue::DictionaryType byClass{{"car", 0.25}, {"bus", 1.0}};
+  detector._model()->setAttributes({{"training_mean_average_precision", std::int64_t{1}},
+                                    {"training_average_precision_50", byClass},
+                                    {"validation_mean_average_precision_50", 0.5}});
+  EXPECT_TRUE(detector._model()->hasObjectDetectorValidationMetrics());
+  const VxObjectDetectorMetrics training = detector.trainingMetrics();
+  EXPECT_EQ(training.meanAveragePrecision().variedIoU, 0);
+  EXPECT_THAT(training.averagePrecision().IoU50, ElementsAre(Pair("bus", 1.0), Pair("car", 0.25)));
+  EXPECT_EQ(detector.validationMetrics().meanAveragePrecision().IoU50, 0.5);
+  EXPECT_THAT(detector.description(),
+              EndsWith("\nPerformance on Validation Data\n" + detector.validationMetrics().description()));
+  EXPECT_EQ(training.description(),
+            "----------------------------------\n"
+            "Mean Average Precision at Varied Intersection-over-Union Thresholds: 0.0 \n"
+            "Mean Average Precision at an Intersection-over-Union Threshold of 50%: 0.0 \n"
+            "Average Precision at an Intersection-over-Union Threshold of 50% for bus : Optional(1.0) \n"
+            "Average Precision at an Intersection-over-Union Threshold of 50% for car : Optional(0.25) \n");
+
+  const VxObjectDetectorMetrics invalid(QuenfoldError::generic("No images."));
+  EXPECT_THAT(invalid.averagePrecision().variedIoU, IsEmpty());
+  EXPECT_EQ(invalid.meanAveragePrecision().IoU50, 0);
+  EXPECT_EQ(invalid.description(), "No images.");
+}
+
+TEST(ObjectAnnotation, PrintsItsBoxAsItWasFound) {
+  const VxObjectDetector::ObjectAnnotation found{"car", {{0.1, 0.2}, {0.3, 0.4}}, 0.5};
+  EXPECT_EQ(found.description(),
+            "Label: car, Confidence: 0.5, Bounding Box: (x: 0.1, y: 0.2, width: 0.3, height: 0.4)\n");
 }
 
 }  // namespace
