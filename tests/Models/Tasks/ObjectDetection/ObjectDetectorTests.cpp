@@ -380,6 +380,17 @@ TEST_F(ObjectDetector, KeepsItsParametersAndSendsOnlyTheNumbersGiven) {
   EXPECT_THAT(detector.debugDescription(),
               StartsWith("objectDetector\n----------------------------------\nMax Iterations: Optional(1)\nBatch Size: "
                          "Optional(3)\n\nPerformance on Training Data\n"));
+
+  const auto versionWritten = [&](const std::optional<std::optional<VxModelMetadata>>& metadata) {
+    const std::string path = folder / "Objects.vxmodel";
+    if (metadata)
+      detector.writeToFile(path, *metadata);
+    else
+      detector.writeToFile(path);
+    return VxModel::modelWithContentsOfURL(VxModel::compileModelAtURL(path)).metadata().version;
+  };
+  EXPECT_EQ(versionWritten(std::nullopt), "1");
+  EXPECT_EQ(versionWritten(std::optional<VxModelMetadata>()), std::nullopt);
 }
 
 TEST_F(ObjectDetector, ReadsItsMetricsFromTheModelsFields) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,18 @@ class VxObjectDetector : public _Trainer {
   /// The same for a table laid out as for training, whatever its columns are called.
   [[nodiscard]] VxObjectDetectorMetrics evaluation(const VxDataTable& testingData, const std::string& imageColumn,
                                                    const std::string& annotationColumn) const;
+
+  /// @name Writing a model file
+  /// As `_Trainer::write` and `_Trainer::writeToFile`, but metadata that is left out is a default `VxModelMetadata`,
+  /// with a short description and version "1". With `std::nullopt` the file names its author only.
+  /// @{
+  void write(const URL& url, const std::optional<VxModelMetadata>& metadata = VxModelMetadata()) const {
+    _Trainer::write(url, metadata);
+  }
+  void writeToFile(const std::string& path, const std::optional<VxModelMetadata>& metadata = VxModelMetadata()) const {
+    _Trainer::writeToFile(path, metadata);
+  }
+  /// @}
 
   /// @name Metrics of the training
   /// Measured once the training was over, on the training images and on any validation images.
