@@ -117,13 +117,13 @@ TEST_F(ObjectDetector, FindsTheShapesWhereTheyAreAndAnswersAlikeOnEveryRoad) {
   ASSERT_EQ(found.size(), unseen.size());
   for (std::size_t image = 0; image < unseen.size(); ++image) {
     if (unseen[image].shapes.empty()) {
-      EXPECT_THAT(found[image], Each(Field(&VxObjectDetector::ObjectAnnotation::confidence, Lt(0.5)))) << image;
+      EXPECT_THAT(found[image], Each(Field(&VxObjectDetector::ObjectAnnotation::confidence, Lt(0.3)))) << image;
     }
     for (const Shape& shape : unseen[image].shapes) {
       const auto best = std::ranges::find(found[image], shape.label, &VxObjectDetector::ObjectAnnotation::label);
       ASSERT_NE(best, found[image].end()) << shape.label << " in image " << image;
       EXPECT_GT(overlap(shapeOf(*best), shape), 0.6) << shape.label << " in image " << image;
-      EXPECT_GT(best->confidence, 0.5);
+      EXPECT_GT(best->confidence, 0.3);
     }
   }
   EXPECT_EQ(detector.prediction(files[1]).front().boundingBox, found[1].front().boundingBox);
