@@ -22,4 +22,7 @@ Algorithms tabularAlgorithms();
 /// The task "image", on a folder of label folders.
 Algorithms imageAlgorithms();
 
+/// The tasks "text", on tables of "text" and "label", and "tag", on records of "tokens" and "labels".
+Algorithms textAlgorithms();
+
 }  // namespace quenfold::bench
