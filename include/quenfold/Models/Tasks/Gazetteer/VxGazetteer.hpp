@@ -31,7 +31,7 @@ struct _GazetteerParameters {
 
 /// Names and phrases grouped by label, and the label of each: a list of places, of products, of people.
 ///
-///     VxGazetteer places({{"city", {"Oslo", "Lima"}}, {"river", {"Nile"}}});
+///     VxGazetteer places(VxGazetteer::Dictionary{{"city", {"Oslo", "Lima"}}, {"river", {"Nile"}}});
 ///     std::cout << places.prediction("Lima") << '\n';
 ///
 /// Texts match by canonical equivalence, and case matters. A text listed under several labels always gets the one that
@@ -39,12 +39,12 @@ struct _GazetteerParameters {
 /// ask it at once.
 class VxGazetteer {
  public:
-  using ModelParameters = _GazetteerParameters;  ///< The options of a build.
+  using ModelParameters = _GazetteerParameters;                        ///< The options of a build.
+  using Dictionary = std::map<std::string, std::vector<std::string>>;  ///< The texts of each label.
 
   /// Builds the gazetteer, and its model, from the texts of each label. Throws the platform's `KBError` if the model
   /// cannot be written.
-  explicit VxGazetteer(const std::map<std::string, std::vector<std::string>>& dictionary,
-                       const ModelParameters& parameters = {});
+  explicit VxGazetteer(const Dictionary& dictionary, const ModelParameters& parameters = {});
   /// The same from a table of a text column and a label column. Throws `QuenfoldError`: the table's own error if it is
   /// invalid, and `type` for the first row whose label or text is not a text.
   VxGazetteer(const VxDataTable& labeledData, const std::string& textColumn, const std::string& labelColumn,
@@ -83,7 +83,7 @@ class VxGazetteer {
 
  private:
   LXGazetteer gazetteer_;
-  std::map<std::string, std::vector<std::string>> dictionary_;
+  Dictionary dictionary_;
   VxModel model_;
   ModelParameters parameters_;
 };

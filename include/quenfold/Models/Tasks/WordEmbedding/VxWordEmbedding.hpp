@@ -33,7 +33,7 @@ struct _WordEmbeddingParameters {
 /// Words or phrases with a vector each, and the questions that they answer: which are near a text, how far apart two
 /// are, and what a text's vector is.
 ///
-///     VxWordEmbedding embedding({{"cat", {1, 0}}, {"dog", {0.9, 0.1}}, {"car", {0, 1}}});
+///     VxWordEmbedding embedding(VxWordEmbedding::Dictionary{{"cat", {1, 0}}, {"dog", {0.9, 0.1}}, {"car", {0, 1}}});
 ///     for (const auto& [word, distance] : embedding.prediction("cat", 2)) std::cout << word << ' ' << distance <<
 ///     '\n';
 ///
@@ -41,12 +41,12 @@ struct _WordEmbeddingParameters {
 /// the embedding, and any number of threads can ask it at once.
 class VxWordEmbedding {
  public:
-  using ModelParameters = _WordEmbeddingParameters;  ///< The options of a build.
+  using ModelParameters = _WordEmbeddingParameters;               ///< The options of a build.
+  using Dictionary = std::map<std::string, std::vector<double>>;  ///< The vector of each word.
 
   /// Builds the embedding, and its model, from `dictionary`. Throws the platform's `KBError` if there is no word, or
   /// the vectors are empty, of unequal lengths or not finite; and `QuenfoldError::generic` for a negative revision.
-  explicit VxWordEmbedding(const std::map<std::string, std::vector<double>>& dictionary,
-                           const ModelParameters& parameters = {});
+  explicit VxWordEmbedding(const Dictionary& dictionary, const ModelParameters& parameters = {});
 
   /// At most `maxCount` other words whose vectors are at most `maxDistance` from that of `text`, nearest first, each
   /// with its distance. The search is exact. Nothing if `text` has no vector.
@@ -92,11 +92,11 @@ class VxWordEmbedding {
   [[nodiscard]] std::any trellenDescription() const { return description(); }
 
  private:
-  VxWordEmbedding(const std::map<std::string, std::vector<double>>& dictionary, const ModelParameters& parameters,
+  VxWordEmbedding(const Dictionary& dictionary, const ModelParameters& parameters,
                   std::pair<LXEmbedding, VxModel> built);
 
   LXEmbedding embedding_;
-  std::map<std::string, std::vector<double>> dictionary_;
+  Dictionary dictionary_;
   VxModel model_;
   ModelParameters parameters_;
   std::int64_t dimension_;
