@@ -144,8 +144,10 @@ TEST_F(TextCorpus, EveryAlgorithmLearnsTheTopicsInItsOwnWayAndTheSameEachTime) {
     const Column answers =
         model.call("predict", {{"data", unseen}, {"output_type", "probability_vector"}}).as<Column>();
     std::vector<double> all;
-    for (std::size_t row = 0; row < answers.size(); ++row)
-      for (const Value& probability : answers[row].list()) all.push_back(probability.number());
+    for (std::size_t row = 0; row < answers.size(); ++row) {
+      const Value cell = answers[row];
+      for (const Value& probability : cell.list()) all.push_back(probability.number());
+    }
     return all;
   };
   std::vector<std::vector<double>> ofEarlierAlgorithms;
