@@ -124,7 +124,7 @@ class TextCorpus : public Test {
   test::TemporaryFolder folder;
 };
 
-TEST_F(TextCorpus, EveryAlgorithmLearnsTheTopicsInItsOwnWayAndTheSameEachTime) {
+TEST_F(TextCorpus, EveryAlgorithmLearnsTheTopicsInItsOwnWayAndTheSameOnAnyNumberOfThreads) {
   // Vectors that put each topic's words in a direction of their own, for transfer learning.
   std::map<std::string, std::vector<double>> vectors{{"the", {0.3, 0.3, 0.3}}};
   for (const char* word : {"goal", "match", "striker", "referee", "league"}) vectors[word] = {1, 0.1, 0};
@@ -140,7 +140,7 @@ TEST_F(TextCorpus, EveryAlgorithmLearnsTheTopicsInItsOwnWayAndTheSameEachTime) {
       {{"algorithm", "transfer"}, {"embedding", "dynamic"}},
       {{"algorithm", "transfer"}, {"embedding", "custom"}, {"customEmbeddingURL", embedding}}};
   const Table training = texts(150, 1), unseen = texts(60, 2);
-  const auto probabilities = [&](Model& model) {
+  const auto probabilities = [&](Model model) {
     const Column answers =
         model.call("predict", {{"data", unseen}, {"output_type", "probability_vector"}}).as<Column>();
     std::vector<double> all;
@@ -160,7 +160,10 @@ TEST_F(TextCorpus, EveryAlgorithmLearnsTheTopicsInItsOwnWayAndTheSameEachTime) {
     for (std::size_t row = 0; row < predicted.size(); ++row) right += predicted[row] == unseen.column("label")[row];
     EXPECT_GE(right, 57u) << algorithm;
 
-    Model again = trainedOn(training, options);
+    const Model again = [&] {
+      const kembrik::ThreadLimit alone(1);
+      return trainedOn(training, options);
+    }();
     const std::vector<double> answers = probabilities(model);
     EXPECT_EQ(answers, probabilities(again)) << algorithm;
     for (const std::vector<double>& earlier : ofEarlierAlgorithms) {
