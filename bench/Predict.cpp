@@ -10,6 +10,7 @@ std::string predict(Arguments arguments) {
       tabularAlgorithms(),
       imageAlgorithms(),
       detectionAlgorithms(),
+      textAlgorithms(),
   };
   for (const Algorithms& family : families) {
     for (const Algorithm& algorithm : family) {

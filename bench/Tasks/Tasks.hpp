@@ -24,5 +24,7 @@ Algorithms imageAlgorithms();
 
 /// The task "detect", on a folder of images with "annotations.json".
 Algorithms detectionAlgorithms();
+/// The tasks "text", on tables of "text" and "label", and "tag", on records of "tokens" and "labels".
+Algorithms textAlgorithms();
 
 }  // namespace quenfold::bench

@@ -13,6 +13,10 @@
 #include <quenfold/DataTables/VxUntypedColumn.hpp>
 #include <quenfold/Models/General/VxClassifier.hpp>
 #include <quenfold/Models/General/VxRegressor.hpp>
+#include <quenfold/Models/Tasks/Gazetteer/VxGazetteer.hpp>
 #include <quenfold/Models/Tasks/ImageClassification/VxImageClassifier.hpp>
 #include <quenfold/Models/Tasks/ObjectDetection/VxObjectDetector.hpp>
+#include <quenfold/Models/Tasks/TextClassification/VxTextClassifier.hpp>
+#include <quenfold/Models/Tasks/WordEmbedding/VxWordEmbedding.hpp>
+#include <quenfold/Models/Tasks/WordTagging/VxWordTagger.hpp>
 #include <quenfold/Wrappers/QuenfoldError.hpp>

@@ -106,15 +106,27 @@ double LXEmbedding::distanceBetweenString(std::string_view first, std::string_vi
 
 std::optional<std::vector<std::string>> LXEmbedding::neighborsForString(std::string_view text,
                                                                         std::int64_t maximumCount,
-                                                                        double maximumDistance, LXDistanceType) const {
+                                                                        double maximumDistance,
+                                                                        LXDistanceType type) const {
+  const auto neighbors = neighborsWithDistancesForString(text, maximumCount, maximumDistance, type);
+  if (!neighbors) return std::nullopt;
+  std::vector<std::string> words;
+  for (const LXNeighbor& neighbor : *neighbors) words.push_back(neighbor.text);
+  return words;
+}
+
+std::optional<std::vector<LXNeighbor>> LXEmbedding::neighborsWithDistancesForString(std::string_view text,
+                                                                                    std::int64_t maximumCount,
+                                                                                    double maximumDistance,
+                                                                                    LXDistanceType) const {
   const auto origin = space_->embedding.rowOf(text);
   if (!origin) return std::nullopt;
   const auto count = static_cast<std::size_t>(std::max<std::int64_t>(maximumCount, 0));
-  std::vector<std::string> words;
+  std::vector<LXNeighbor> neighbors;
   for (const auto& [distance, row] : space_->nearest(*origin, count, maximumDistance)) {
-    words.push_back(space_->embedding.words()[row]);
+    neighbors.push_back({space_->embedding.words()[row], distance});
   }
-  return words;
+  return neighbors;
 }
 
 }  // namespace quenfold

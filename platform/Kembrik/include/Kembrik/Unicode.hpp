@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,10 @@ namespace quenfold::kembrik {
 
 /// `bytes` with each ill-formed sequence replaced by U+FFFD.
 [[nodiscard]] std::string repairedUTF8(std::string_view bytes);
+
+/// The text that a file's `bytes` hold, as UTF-8: UTF-8 with or without a byte-order mark, or UTF-16 or UTF-32 with
+/// one, in either byte order. The mark is dropped. Nothing if the bytes are ill-formed in their encoding.
+[[nodiscard]] std::optional<std::string> decodedText(std::string_view bytes);
 
 /// Whether `text` is its own canonical composition (NFC).
 [[nodiscard]] bool isComposed(std::string_view text);

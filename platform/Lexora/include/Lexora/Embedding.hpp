@@ -21,6 +21,12 @@ enum class LXDistanceType {
   cosine = 0  ///< One minus the cosine of their angle: from 0 to 2, and 1 if either is all zeros.
 };
 
+/// A word near another, and how far away.
+struct LXNeighbor {
+  std::string text;  ///< The word.
+  double distance;   ///< Its distance from the other.
+};
+
 /// Words or phrases with a vector each, kept in single precision. Texts match by canonical equivalence; case matters.
 /// An embedding is immutable, its copies share it, and any number of threads can use it at once.
 class LXEmbedding {
@@ -54,6 +60,10 @@ class LXEmbedding {
   /// The other words that are nearest to `text` and at most `maximumDistance` away, nearest first and ties in the order
   /// of the dictionary. The search is exact. Nothing if `text` has no vector.
   [[nodiscard]] std::optional<std::vector<std::string>> neighborsForString(
+      std::string_view text, std::int64_t maximumCount, double maximumDistance,
+      LXDistanceType type = LXDistanceType::cosine) const;
+  /// The same neighbours, each with its distance.
+  [[nodiscard]] std::optional<std::vector<LXNeighbor>> neighborsWithDistancesForString(
       std::string_view text, std::int64_t maximumCount, double maximumDistance,
       LXDistanceType type = LXDistanceType::cosine) const;
 

@@ -17,8 +17,6 @@ namespace quenfold::ulmoq {
 namespace {
 
 constexpr int mostPasses = 50;
-/// The solver stops once a pass moves the beliefs by less than this share of their distance from the truth.
-constexpr double tolerance = 0.05;
 /// A label whose belief would move its own score by less than this is not believed at all.
 constexpr double negligible = 0.01;
 
@@ -118,7 +116,7 @@ class Solver {
 }  // namespace
 
 inferra::Grid solveSparseLogistic(std::span<const std::vector<inferra::Term>> examples, const TextLabels& labels,
-                                  std::size_t dimension, double cost) {
+                                  std::size_t dimension, double cost, double tolerance) {
   Solver solver(labels, dimension, cost);
   std::vector<std::size_t> order(examples.size());
   std::iota(order.begin(), order.end(), 0);

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <any>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <Lexora/Language.hpp>
+
+#include <quenfold/Models/_ValidationChoice.hpp>
+
+namespace quenfold {
+
+/// One sentence: its tokens, and a label for each.
+struct _TokenLabelPair {
+  std::vector<std::string> tokens;  ///< The words and signs, in order.
+  std::vector<std::string> labels;  ///< As many as there are tokens.
+};
+
+/// Sentences with their labels.
+using TokenLabelPairs = std::vector<_TokenLabelPair>;
+
+/// A table of sentences, with the tokens of each in a sequence under `tokenColumn` and their labels under
+/// `labelColumn`. Throws `QuenfoldError` if the names are the same.
+[[nodiscard]] VxDataTable _generateTokenTable(const TokenLabelPairs& pairs, const std::string& tokenColumn,
+                                              const std::string& labelColumn);
+
+/// `VxWordTagger::ModelAlgorithmType`: a linear-chain conditional random field on each word, its first and last
+/// characters, its shape ("Xx", "d.d") and its neighbours. Training refuses a revision that is not supported; without
+/// one the newest is used.
+class _WordTaggerAlgorithmType {
+ public:
+  /// The field, in the given revision.
+  [[nodiscard]] static _WordTaggerAlgorithmType crf(std::optional<std::int64_t> revision = 1) {
+    return _WordTaggerAlgorithmType(revision);
+  }
+
+  /// The revision that was asked for, if one was.
+  [[nodiscard]] std::optional<std::int64_t> revision() const { return revision_; }
+
+  /// "Conditional Random Field Model".
+  [[nodiscard]] std::string description() const { return "Conditional Random Field Model"; }
+  /// The same as `description`.
+  [[nodiscard]] std::string debugDescription() const { return description(); }
+  /// The `description`, as a `std::string`.
+  [[nodiscard]] std::any trellenDescription() const { return description(); }
+
+ private:
+  explicit _WordTaggerAlgorithmType(std::optional<std::int64_t> revision) : revision_(revision) {}
+
+  std::optional<std::int64_t> revision_;
+};
+
+/// A validation table and the names of its columns.
+struct _TokenValidationTable {
+  VxDataTable table;                   ///< The labelled sentences.
+  std::string tokenColumn = "tokens";  ///< The name of its column of tokens.
+  std::string labelColumn = "labels";  ///< The name of its column of labels.
+};
+
+/// `ModelParameters::ValidationData` of the word tagger: `split`, `table`, `tuples` or `none`.
+class _WordTaggerValidation : public _ValidationChoice<_WordTaggerValidation, _TokenValidationTable, TokenLabelPairs> {
+ public:
+  /// Validates on `table`, whose columns are renamed to those of the training table.
+  [[nodiscard]] static _WordTaggerValidation table(const VxDataTable& table, const std::string& tokenColumn = "tokens",
+                                                   const std::string& labelColumn = "labels") {
+    return holding(_TokenValidationTable{table, tokenColumn, labelColumn});
+  }
+  /// Validates on `pairs`.
+  [[nodiscard]] static _WordTaggerValidation tuples(const TokenLabelPairs& pairs) { return holding(pairs); }
+
+  /// The choice that an optional table stands for: the automatic split if there is none, `none` if it has no rows or
+  /// is invalid, and otherwise the table with those names.
+  [[nodiscard]] static _WordTaggerValidation from(const std::optional<VxDataTable>& table,
+                                                  const std::string& tokenColumn = "tokens",
+                                                  const std::string& labelColumn = "labels");
+
+  /// The choice as a table: nothing for a split, a table without columns for `none`, and pairs in the columns "text"
+  /// and "labels".
+  [[nodiscard]] std::optional<VxDataTable> table() const;
+
+  /// The rows to train on, and those to validate on if there are any, with columns named as the training table's.
+  /// Throws `QuenfoldError` if a table lacks a column that it names.
+  [[nodiscard]] VxDataTable::ValidationSplit generateTables(const VxDataTable& trainingData,
+                                                            const std::string& tokenColumn,
+                                                            const std::string& labelColumn) const;
+};
+
+/// `VxWordTagger::ModelParameters`. They are checked when they are used.
+struct _WordTaggerParameters {
+  using ValidationData = _WordTaggerValidation;  ///< What the model is validated on.
+
+  /// What the model is validated on; by default a few of the training sentences.
+  ValidationData validation = {};
+  /// How the tokens are labelled.
+  _WordTaggerAlgorithmType algorithm = _WordTaggerAlgorithmType::crf(1);
+  /// The language of the sentences, which chooses how `predictions` cuts texts into tokens and how words are folded
+  /// to lower case. Without one, general rules are used.
+  std::optional<LXLanguage> language = std::nullopt;
+
+  /// The validation choice as an optional table: see `ValidationData::table`.
+  [[nodiscard]] std::optional<VxDataTable> validationData() const { return validation.table(); }
+  /// Sets the validation choice from an optional table, as `ValidationData::from` does. A table given without the name
+  /// of its token or label column is taken to have "tokens" or "labels", and a line on standard output says so.
+  void setValidationData(const std::optional<VxDataTable>& table,
+                         const std::optional<std::string>& tokenColumn = std::nullopt,
+                         const std::optional<std::string>& labelColumn = std::nullopt);
+
+  /// @name The names of the columns of a validation table
+  /// Nothing unless the choice is a table. Setting one changes only a table choice; nothing stands for the default.
+  /// @{
+  [[nodiscard]] std::optional<std::string> tokenColumnValidationData() const;
+  [[nodiscard]] std::optional<std::string> labelColumnValidationData() const;
+  void setTokenColumnValidationData(const std::optional<std::string>& name);
+  void setLabelColumnValidationData(const std::optional<std::string>& name);
+  /// @}
+
+  /// "Algorithm Type: ", the algorithm, "\nLanguage: " and the language's tag or "nil".
+  [[nodiscard]] std::string description() const;
+  /// The same as `description`.
+  [[nodiscard]] std::string debugDescription() const { return description(); }
+  /// The `description`, as a `std::string`.
+  [[nodiscard]] std::any trellenDescription() const { return description(); }
+};
+
+}  // namespace quenfold

@@ -1,0 +1,109 @@
+#include <quenfold/DataTables/_ResultType.hpp>
+#include <quenfold/Models/SupportedVersion.hpp>
+#include <quenfold/Models/Tasks/TextClassification/_TextClassifierParameters.hpp>
+#include <quenfold/Wrappers/Log.hpp>
+
+namespace quenfold {
+namespace {
+
+/// The validation table of each kind of choice, its columns named as those of the training table.
+struct TableOf {
+  const std::string& textColumn;
+  const std::string& labelColumn;
+
+  VxDataTable operator()(const _TextValidationTable& given) const {
+    VxDataTable table = given.table;
+    table.checkAndRenameColumn(given.textColumn, textColumn);
+    table.checkAndRenameColumn(given.labelColumn, labelColumn);
+    return table;
+  }
+  VxDataTable operator()(const _TextDataSource& source) const { return (*this)(source.labeledTexts()); }
+  VxDataTable operator()(const LabeledTexts& texts) const { return generateTextTable(texts, textColumn, labelColumn); }
+};
+
+}  // namespace
+
+std::string _TextFeatureExtractorType::description() const {
+  switch (kind_) {
+    case Kind::custom: return "Custom Text Embedding at '" + file_->path() + "'";
+    case Kind::static_: return "Static Text Embedding";
+    default: return "Dynamic Text Embedding";
+  }
+}
+
+std::string _TextModelAlgorithmType::coreName() const {
+  switch (kind_) {
+    case Kind::maxEnt: return "maxent";
+    case Kind::crf: return "crf";
+    default: return "transfer";
+  }
+}
+
+std::string _TextModelAlgorithmType::description() const {
+  switch (kind_) {
+    case Kind::maxEnt: return "Max Ent Model";
+    case Kind::crf: return "Conditional Random Field Model";
+    default: return _isNewerSystem() ? extractor_->description() + " Model" : "Text Classifier Model";
+  }
+}
+
+_TextValidation _TextValidation::from(const std::optional<VxDataTable>& table, const std::string& textColumn,
+                                      const std::string& labelColumn) {
+  if (!table) return split();
+  if (!table->isValid() || table->size().rows == 0) return none();
+  return _TextValidation::table(*table, textColumn, labelColumn);
+}
+
+std::optional<VxDataTable> _TextValidation::table() const {
+  if (isNone()) return VxDataTable();
+  if (const auto* given = payload<_TextValidationTable>()) return given->table;
+  if (const auto* texts = payload<LabeledTexts>()) return _attempt([&] { return generateTextTable(*texts); });
+  if (const auto* source = payload<_TextDataSource>())
+    return _attempt<std::exception>([&] { return generateTextTable(source->labeledTexts()); });
+  return std::nullopt;
+}
+
+VxDataTable::ValidationSplit _TextValidation::generateTables(const VxDataTable& trainingData,
+                                                             const std::string& textColumn,
+                                                             const std::string& labelColumn) const {
+  if (!_isNewerSystem() && payload<VxSplitStrategy>()) return {std::nullopt, trainingData};
+  const auto [validation, training] = divide(trainingData, TableOf{textColumn, labelColumn});
+  return {validation.value_or(VxDataTable()), training};
+}
+
+void _TextClassifierParameters::setValidationData(const std::optional<VxDataTable>& table,
+                                                  const std::optional<std::string>& textColumn,
+                                                  const std::optional<std::string>& labelColumn) {
+  if (table && !textColumn)
+    _print("Provided validation data as a table but no text column name specified, default to use 'text'");
+  if (table && !labelColumn)
+    _print("Provided validation data as a table but no label column name specified, default to use 'label'");
+  validation = ValidationData::from(table, textColumn.value_or("text"), labelColumn.value_or("label"));
+}
+
+std::optional<std::string> _TextClassifierParameters::textColumnValidationData() const {
+  const auto* given = validation.payload<_TextValidationTable>();
+  return given ? std::optional(given->textColumn) : std::nullopt;
+}
+
+std::optional<std::string> _TextClassifierParameters::labelColumnValidationData() const {
+  const auto* given = validation.payload<_TextValidationTable>();
+  return given ? std::optional(given->labelColumn) : std::nullopt;
+}
+
+void _TextClassifierParameters::setTextColumnValidationData(const std::optional<std::string>& name) {
+  if (const auto* given = validation.payload<_TextValidationTable>())
+    validation = ValidationData::table(given->table, name.value_or("text"), given->labelColumn);
+}
+
+void _TextClassifierParameters::setLabelColumnValidationData(const std::optional<std::string>& name) {
+  if (const auto* given = validation.payload<_TextValidationTable>())
+    validation = ValidationData::table(given->table, given->textColumn, name.value_or("label"));
+}
+
+std::string _TextClassifierParameters::description() const {
+  return "Algorithm Type: " + algorithm.description() +
+         "\nLanguage: " + (language ? "Optional(" + language->description() + ")" : "nil") + "\n";
+}
+
+}  // namespace quenfold

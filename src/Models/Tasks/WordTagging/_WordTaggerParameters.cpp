@@ -1,0 +1,97 @@
+#include <quenfold/DataTables/_ResultType.hpp>
+#include <quenfold/Models/Tasks/WordTagging/_WordTaggerParameters.hpp>
+#include <quenfold/Wrappers/Log.hpp>
+#include <quenfold/Wrappers/Vocabulary.hpp>
+
+namespace quenfold {
+namespace {
+
+struct TableOf {
+  const std::string& tokenColumn;
+  const std::string& labelColumn;
+
+  VxDataTable operator()(const _TokenValidationTable& given) const {
+    VxDataTable table = given.table;
+    table.checkAndRenameColumn(given.tokenColumn, tokenColumn);
+    table.checkAndRenameColumn(given.labelColumn, labelColumn);
+    return table;
+  }
+  std::optional<VxDataTable> operator()(const TokenLabelPairs& pairs) const {
+    return _attempt([&] { return _generateTokenTable(pairs, tokenColumn, labelColumn); });
+  }
+};
+
+}  // namespace
+
+VxDataTable _generateTokenTable(const TokenLabelPairs& pairs, const std::string& tokenColumn,
+                                const std::string& labelColumn) {
+  if (tokenColumn == labelColumn)
+    throw QuenfoldError::generic("The token and the label columns must differ, but both are named '" + tokenColumn +
+                                 "'.");
+  std::vector<std::vector<std::string>> tokens, labels;
+  for (const auto& pair : pairs) {
+    tokens.push_back(pair.tokens);
+    labels.push_back(pair.labels);
+  }
+  return VxDataTable({{tokenColumn, VxUntypedColumn(tokens)}, {labelColumn, VxUntypedColumn(labels)}});
+}
+
+_WordTaggerValidation _WordTaggerValidation::from(const std::optional<VxDataTable>& table,
+                                                  const std::string& tokenColumn, const std::string& labelColumn) {
+  if (!table) return split();
+  if (!table->isValid() || table->size().rows == 0) return none();
+  return _WordTaggerValidation::table(*table, tokenColumn, labelColumn);
+}
+
+std::optional<VxDataTable> _WordTaggerValidation::table() const {
+  if (isNone()) return VxDataTable();
+  if (const auto* given = payload<_TokenValidationTable>()) return given->table;
+  if (const auto* pairs = payload<TokenLabelPairs>())
+    return _attempt([&] { return _generateTokenTable(*pairs, wtTokenHeaderKey, wtLabelHeaderKey); });
+  return std::nullopt;
+}
+
+VxDataTable::ValidationSplit _WordTaggerValidation::generateTables(const VxDataTable& trainingData,
+                                                                   const std::string& tokenColumn,
+                                                                   const std::string& labelColumn) const {
+  const TableOf tableOf{tokenColumn, labelColumn};
+  if (const auto* pairs = payload<TokenLabelPairs>()) return {tableOf(*pairs), trainingData};
+  return divide(trainingData, tableOf);
+}
+
+void _WordTaggerParameters::setValidationData(const std::optional<VxDataTable>& table,
+                                              const std::optional<std::string>& tokenColumn,
+                                              const std::optional<std::string>& labelColumn) {
+  if (table && !tokenColumn)
+    _print("Provided validation data as a table but no token column name specified, default to use 'tokens'");
+  if (table && !labelColumn)
+    _print("Provided validation data as a table but no label column name specified, default to use 'labels'");
+  validation = ValidationData::from(table, tokenColumn.value_or("tokens"), labelColumn.value_or("labels"));
+}
+
+std::optional<std::string> _WordTaggerParameters::tokenColumnValidationData() const {
+  const auto* given = validation.payload<_TokenValidationTable>();
+  return given ? std::optional(given->tokenColumn) : std::nullopt;
+}
+
+std::optional<std::string> _WordTaggerParameters::labelColumnValidationData() const {
+  const auto* given = validation.payload<_TokenValidationTable>();
+  return given ? std::optional(given->labelColumn) : std::nullopt;
+}
+
+void _WordTaggerParameters::setTokenColumnValidationData(const std::optional<std::string>& name) {
+  if (const auto* given = validation.payload<_TokenValidationTable>())
+    validation = ValidationData::table(given->table, name.value_or("tokens"), given->labelColumn);
+}
+
+void _WordTaggerParameters::setLabelColumnValidationData(const std::optional<std::string>& name) {
+  if (const auto* given = validation.payload<_TokenValidationTable>())
+    validation = ValidationData::table(given->table, given->tokenColumn, name.value_or("labels"));
+}
+
+std::string _WordTaggerParameters::description() const {
+  return "Algorithm Type: " + algorithm.description() +
+         "\nLanguage: " + (language ? "Optional(" + language->description() + ")" : "nil") + "\n";
+}
+
+}  // namespace quenfold

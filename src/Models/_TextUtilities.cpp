@@ -1,0 +1,129 @@
+#include <Kembrik/Files.hpp>
+#include <Kembrik/Unicode.hpp>
+
+#include <quenfold/DataTables/_RandomUtilities.hpp>
+#include <quenfold/Models/_TextUtilities.hpp>
+#include <quenfold/Utilities/_FileUtilities.hpp>
+#include <quenfold/Wrappers/Log.hpp>
+#include <quenfold/Wrappers/QuenfoldError.hpp>
+
+namespace quenfold {
+namespace {
+
+constexpr const char* textKey = "text";
+constexpr const char* labelKey = "label";
+
+std::optional<std::string> textOf(const URL& file) {
+  try {
+    return kembrik::decodedText(kembrik::readFile(file.path()));
+  } catch (const KBError&) {
+    return std::nullopt;
+  }
+}
+
+void requireDistinct(const std::string& textColumn, const std::string& labelColumn) {
+  if (textColumn == labelColumn)
+    throw QuenfoldError::generic("The text and the label columns must differ, but both are named '" + textColumn +
+                                 "'.");
+}
+
+VxDataTable tableOf(const std::string& textColumn, std::vector<std::string> texts, const std::string& labelColumn,
+                    std::vector<std::string> labels) {
+  requireDistinct(textColumn, labelColumn);
+  return VxDataTable(
+      {{textColumn, VxUntypedColumn(std::move(texts))}, {labelColumn, VxUntypedColumn(std::move(labels))}});
+}
+
+}  // namespace
+
+LabeledTexts _TextDataSource::labeledTexts() const { return _TextUtilities::getTextLabeledDictionary(*this); }
+
+VxDataTable _TextDataSource::stratifiedSplit(const std::vector<double>& proportions, std::int64_t seed,
+                                             const std::string& labelColumn, const std::string& textColumn) const {
+  _RandomUtilities::SeededRandomNumberGenerator generator(seed);
+  std::vector<std::string> texts, labels;
+  for (const auto& [label, ofLabel] : labeledTexts()) {
+    texts.insert(texts.end(), ofLabel.begin(), ofLabel.end());
+    labels.insert(labels.end(), ofLabel.size(), label);
+  }
+  return tableOf(textColumn, std::move(texts), labelColumn, std::move(labels))
+      .stratifiedSplit(proportions, labelColumn, generator);
+}
+
+_TextUtilities::TextLabels _TextUtilities::getTextLabels(const _TextDataSource& source) {
+  std::vector<URL> folders = _FileUtilities::getReadableSubdirectoriesOfDirectory(source.folder());
+  if (folders.empty()) folders.push_back(source.folder());
+
+  std::vector<std::string> texts, labels;
+  for (const URL& folder : folders) {
+    const std::string label = folder.lastPathComponent();
+    const std::size_t before = texts.size();
+    for (const URL& file : _FileUtilities::getReadableTextFilesInDirectory(folder)) {
+      std::optional<std::string> text = textOf(file);
+      if (!text) {
+        log("Skipped malformatted text file " + file.path() + ".", KBLogType::info);
+        continue;
+      }
+      texts.push_back(std::move(*text));
+      labels.push_back(label);
+    }
+    if (texts.size() == before) {
+      const std::string message = "No training data found for label '" + label + "'.";
+      log(message, KBLogType::error);
+      throw QuenfoldError::generic(message);
+    }
+  }
+  return {tableOf(textKey, std::move(texts), labelKey, std::move(labels)), labelKey, textKey};
+}
+
+LabeledTexts _TextUtilities::getTextLabeledDictionary(const _TextDataSource& source) {
+  const TextLabels read = getTextLabels(source);
+  const VxDataColumn<std::string> texts = read.data.column<std::string>(read.textKey);
+  const VxDataColumn<std::string> labels = read.data.column<std::string>(read.labelKey);
+  LabeledTexts labeled;
+  for (std::int64_t row = 0; row < texts.count(); ++row) labeled[labels[row]].push_back(texts[row]);
+  return labeled;
+}
+
+LXWriterOptions _TextUtilities::optionsDictionary(const std::optional<VxModelMetadata>& metadata) {
+  if (!metadata) return {{"author", KBFullUserName()}};
+  LXWriterOptions options{{"author", metadata->author},
+                          {"short_description", metadata->shortDescription},
+                          {"version_string", metadata->version}};
+  if (metadata->license) options["license"] = *metadata->license;
+  if (metadata->additional) options["user_defined"] = *metadata->additional;
+  return options;
+}
+
+VxDataTable _generateTextTable(const LabeledTexts& texts, const std::string& textColumn, const std::string& labelColumn,
+                               _RandomDraws draw) {
+  requireDistinct(textColumn, labelColumn);
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (const auto& [label, ofLabel] : texts)
+    for (const std::string& text : ofLabel) pairs.emplace_back(text, label);
+
+  // Fisher and Yates from the front, each draw unbiased by rejection.
+  for (std::size_t index = 0; index + 1 < pairs.size(); ++index) {
+    const std::uint64_t bound = pairs.size() - index;
+    const std::uint64_t least = (0 - bound) % bound;
+    std::uint64_t word;
+    do word = draw();
+    while (word < least);
+    std::swap(pairs[index], pairs[index + word % bound]);
+  }
+
+  std::vector<std::string> shuffledTexts, shuffledLabels;
+  for (auto& [text, label] : pairs) {
+    shuffledTexts.push_back(std::move(text));
+    shuffledLabels.push_back(std::move(label));
+  }
+  return tableOf(textColumn, std::move(shuffledTexts), labelColumn, std::move(shuffledLabels));
+}
+
+VxDataTable generateTextTable(const LabeledTexts& texts, const std::string& textColumn,
+                              const std::string& labelColumn) {
+  MersenneTwisterGenerator generator(5489);
+  return generateTextTable(texts, textColumn, labelColumn, generator);
+}
+
+}  // namespace quenfold

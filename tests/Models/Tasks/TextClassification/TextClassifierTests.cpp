@@ -1,0 +1,270 @@
+#include <filesystem>
+#include <string>
+
+#include <Kembrik/Log.hpp>
+#include <Kembrik/Random.hpp>
+#include <Lexora/Model.hpp>
+
+#include <quenfold/Models/Tasks/TextClassification/VxTextClassifier.hpp>
+#include <quenfold/Models/Tasks/WordEmbedding/VxWordEmbedding.hpp>
+
+#include "Models/ModelRoad.hpp"
+#include "Support/Outcomes.hpp"
+#include "Support/TemporaryFolder.hpp"
+
+namespace quenfold::test {
+namespace {
+
+using namespace testing;
+using namespace std::string_literals;
+using Algorithm = VxTextClassifier::ModelAlgorithmType;
+using DataSource = VxTextClassifier::DataSource;
+using Embedding = VxTextClassifier::FeatureExtractorType;
+using ModelParameters = VxTextClassifier::ModelParameters;
+using Validation = ModelParameters::ValidationData;
+
+const std::vector<std::vector<std::string>> topicWords{{"goal", "match", "striker", "referee", "league"},
+                                                       {"rain", "sunny", "forecast", "cloudy", "storm"},
+                                                       {"pasta", "recipe", "oven", "spicy", "dessert"}};
+const std::vector<std::string> topicNames{"sport", "weather", "food"};
+
+/// Texts of three topics, each with words of its own among words that say nothing.
+LabeledTexts topics(std::size_t perTopic, std::uint64_t seed) {
+  kembrik::Random random(seed);
+  const std::vector<std::string> filler{"the", "a", "today", "really", "what", "about", "I", "think"};
+  const auto pick = [&](const std::vector<std::string>& words) { return words[random.below(words.size())]; };
+  LabeledTexts texts;
+  for (std::size_t topic = 0; topic < topicWords.size(); ++topic) {
+    for (std::size_t text = 0; text < perTopic; ++text) {
+      std::string sentence = pick(filler) + " " + pick(topicWords[topic]);
+      for (int word = 0; word < 3; ++word) sentence += " " + pick(random.uniform() < 0.5 ? topicWords[topic] : filler);
+      texts[topicNames[topic]].push_back(sentence + ".");
+    }
+  }
+  return texts;
+}
+
+std::int64_t exampleCountOf(const VxClassifierMetrics& metrics) {
+  return metrics.confusion().column<std::int64_t>("Count").sum().value_or(0);
+}
+
+class TextClassifier : public Test {
+ protected:
+  TemporaryFolder folder;
+};
+
+TEST_F(TextClassifier, ReadsTheTextFilesOfEachLabelInTheirEncodingsAndSaysWhatItSkips) {
+  folder.write("mood/happy/a.txt", "What a day!");
+  folder.write("mood/happy/b.txt",
+               "\xFF\xFE"
+               "h\0i\0"s);
+  folder.write("mood/happy/empty.txt", "");
+  folder.write("mood/happy/.hidden.txt", "never read");
+  folder.write("mood/happy/notes.xyz", "no type");
+  folder.write("mood/happy/photo.png", "not text");
+  folder.write("mood/happy/latin.txt", "caf\xE9");
+  folder.write("mood/.quiet/c.md", "Hush.");
+
+  KBLogCapture log;
+  std::string output;
+  const LabeledTexts texts = [&] {
+    LabeledTexts read;
+    output = outputOf([&] { return read = DataSource::labeledDirectories(folder / "mood").labeledTexts(); });
+    return read;
+  }();
+  EXPECT_THAT(texts,
+              ElementsAre(Pair(".quiet", ElementsAre("Hush.")), Pair("happy", ElementsAre("What a day!", "hi", ""))));
+  EXPECT_THAT(output, HasSubstr("Skipped file " + folder / "mood/happy/photo.png" + ".\n"));
+  EXPECT_THAT(output, HasSubstr("Skipped malformatted text file " + folder / "mood/happy/latin.txt" + ".\n"));
+  EXPECT_THAT(output, Not(HasSubstr("notes.xyz")));
+  EXPECT_THAT(log.records(), Contains(Field(&KBLogRecord::type, KBLogType::info)));
+
+  folder.write("flat/one.txt", "only");
+  EXPECT_THAT(DataSource::labeledDirectories(folder / "flat").labeledTexts(),
+              ElementsAre(Pair("flat", ElementsAre("only"))));
+
+  folder.write("mood/sad/latin.txt", "\xE9t\xE9");
+  EXPECT_EQ(messageOf<QuenfoldError>([&] { return DataSource::labeledDirectories(folder / "mood").labeledTexts(); }),
+            "No training data found for label 'sad'.");
+  EXPECT_THAT(messageOf<KBError>([&] { return DataSource::labeledDirectories(folder / "none").labeledTexts(); }),
+              HasSubstr("none"));
+}
+
+TEST_F(TextClassifier, BuildsTablesOfShuffledTextsTheSameWayForTheSameGenerator) {
+  const LabeledTexts texts{{"a", {"x", "y"}}, {"b", {"z"}}, {"c", {}}};
+  const VxDataTable table = generateTextTable(texts);
+  EXPECT_EQ(table.size(), (VxDataTable::Size{3, 2}));
+  std::multiset<std::pair<std::string, std::string>> rows;
+  for (std::int64_t row = 0; row < 3; ++row)
+    rows.emplace(table.column<std::string>("text")[row], table.column<std::string>("label")[row]);
+  EXPECT_THAT(rows, ElementsAre(Pair("x", "a"), Pair("y", "a"), Pair("z", "b")));
+  EXPECT_EQ(generateTextTable(texts).column<std::string>("text").toArray(),
+            table.column<std::string>("text").toArray());
+
+  LabeledTexts many{{"n", {}}};
+  for (int text = 0; text < 50; ++text) many["n"].push_back(std::to_string(text));
+  MersenneTwisterGenerator first(1), second(2);
+  EXPECT_NE(generateTextTable(many, "t", "l", first).column<std::string>("t").toArray(),
+            generateTextTable(many, "t", "l", second).column<std::string>("t").toArray());
+  EXPECT_EQ(generateTextTable({}).size().rows, 0);
+  EXPECT_THAT(messageOf<QuenfoldError>([&] { return generateTextTable(texts, "same", "same"); }), HasSubstr("'same'"));
+}
+
+TEST_F(TextClassifier, RefusesTablesAndParametersItCannotTrainOn) {
+  const VxDataTable good{{"text", VxUntypedColumn(std::vector<std::string>{"a", "b", "c", "d"})},
+                         {"label", VxUntypedColumn(std::vector<std::string>{"x", "y", "x", "y"})}};
+  VxDataTable numbered = good, gap = good;
+  numbered["label"] = VxUntypedColumn{1, 2, 3, 4};
+  gap["text"] = VxUntypedColumn{"a", "b", "c", VxDataValue()};
+  const auto train = [](const VxDataTable& table, const ModelParameters& parameters = {}) {
+    return [=] { return VxTextClassifier(table, "text", "label", parameters); };
+  };
+  const auto custom = [](const std::string& location, std::optional<std::int64_t> revision = 1) {
+    const URL url = URL::fromString(location).value_or(URL(location));
+    return ModelParameters{.algorithm = Algorithm::transferLearning(Embedding::customEmbedding(url), revision)};
+  };
+  const std::pair<std::function<VxTextClassifier()>, std::string> cases[] = {
+      {train(good[{"label"}]), "Text column name 'text' is not present in the data table. "},
+      {train(good[{"text"}]), "Label column name 'label' is not present in the data table. "},
+      {train(numbered), "Label at row #'0' is not a string."},
+      {train(gap), "Text at row #'3' is not a string."},
+      {train(good, {.algorithm = Algorithm::crf(0)}), "Revision 0 is not supported. Please try revision 1."},
+      {train(good, {.algorithm = Algorithm::maxEnt(2)}), "Revision 2 is not supported. Please try revision 1."},
+      {train(good, custom("https://example.org/words.dat")), "URL Parameter has to be a valid file URL."},
+      {train(good, custom("/words.bin")), "An unsupported custom text embedding file of type 'bin' was provided.\n"},
+      {train(good, custom("/words.DAT", 0)), "An unsupported custom text embedding file of type 'DAT' was provided.\n"},
+  };
+  for (const auto& [action, message] : cases) {
+    KBLogCapture log;
+    EXPECT_EQ(messageOf<QuenfoldError>(action), message);
+  }
+  const std::string printed = outputOf([&] { return messageOf(train(gap)); });
+  EXPECT_EQ(printed, "Text at row #3 is not a string.\n");
+  EXPECT_THAT(outputOf([&] { return messageOf(train(good, custom(folder / "missing.dat"))); }),
+              HasSubstr("A URL to a dat file was provided.\n\n"));
+}
+
+TEST_F(TextClassifier, EveryAlgorithmAnswersAlikeOnEveryRoadAndKeepsWhatItNeeds) {
+  std::map<std::string, std::vector<double>> vectors{{"the", {0.3, 0.3, 0.3}}};
+  for (std::size_t topic = 0; topic < topicWords.size(); ++topic)
+    for (const std::string& word : topicWords[topic])
+      vectors[word] = {topic == 0 ? 1.0 : 0.1, topic == 1 ? 1.0 : 0.0, topic == 2 ? 1.0 : 0.0};
+  const VxWordEmbedding words(vectors);
+  words.write(URL(folder / "words.vxmodel"));
+
+  const LabeledTexts training = topics(40, 1), unseen = topics(10, 2);
+  const VxDataTable unseenTable = generateTextTable(unseen);
+  const std::vector<std::string> texts = unseenTable.column<std::string>("text").toArray();
+  for (const Algorithm& algorithm :
+       {Algorithm::maxEnt(), Algorithm::crf(std::nullopt), Algorithm::transferLearning(Embedding::staticEmbedding()),
+        Algorithm::transferLearning(Embedding::dynamicEmbedding()),
+        Algorithm::transferLearning(Embedding::customEmbedding(URL(folder / "words.vxmodel")))}) {
+    const VxTextClassifier classifier(training, {.validation = Validation::none(), .algorithm = algorithm});
+    const std::string name = algorithm.description();
+    EXPECT_GE(classifier.evaluation(unseen).classificationError(), 0) << name;
+    EXPECT_LE(classifier.evaluation(unseen).classificationError(), 0.05) << name;
+
+    const std::vector<std::string> labels = classifier.predictions(texts);
+    ASSERT_EQ(labels.size(), texts.size()) << name;
+    for (std::size_t row = 0; row < texts.size(); ++row)
+      EXPECT_EQ(classifier.prediction(texts[row]), labels[row]) << name;
+    EXPECT_EQ(classifier.predictions(VxDataColumn<std::string>(texts)).toArray(), labels) << name;
+    EXPECT_EQ(classifier.prediction(""), classifier.predictions(std::vector<std::string>{""}).front()) << name;
+
+    if (algorithm.featureExtractor() && algorithm.featureExtractor()->customFile())
+      std::filesystem::remove(folder / "words.vxmodel");
+    std::vector<Sample> samples;
+    for (std::size_t row = 0; row < 5; ++row) samples.push_back({{{"text", texts[row]}}, labels[row]});
+    const VxModel reloaded = expectSameModelFromFile(classifier, samples);
+    EXPECT_EQ(LXModel::modelWithVxModel(reloaded).predictedLabelForString(texts[0]), labels[0]);
+  }
+}
+
+TEST_F(TextClassifier, EvaluatesOnTablesOfAnyNamesAndCarriesWhatGoesWrong) {
+  const VxTextClassifier classifier(topics(20, 1));
+  EXPECT_TRUE(classifier.validationMetrics().isValid());
+  EXPECT_EQ(exampleCountOf(classifier.validationMetrics()) + exampleCountOf(classifier.trainingMetrics()), 60);
+
+  VxDataTable renamed = generateTextTable(topics(5, 2), "sentence", "sentiment");
+  const VxClassifierMetrics metrics = classifier.evaluation(renamed, "sentence", "sentiment");
+  EXPECT_EQ(exampleCountOf(metrics), 15);
+  EXPECT_THAT(renamed.columnNames().toArray(), ElementsAre("sentence", "sentiment"));
+
+  const VxClassifierMetrics missing = classifier.evaluation(renamed, "body", "sentiment");
+  EXPECT_EQ(missing.error()->reason(), "Text column name 'body' is not present in the data table. ");
+  EXPECT_EQ(missing.classificationError(), -1);
+  const VxClassifierMetrics unreadable = classifier.evaluation(DataSource::labeledDirectories(folder / "none"));
+  EXPECT_EQ(unreadable.error()->reason(), "Could not extract text from the given data source.");
+  EXPECT_EQ(unreadable.error()->errorCode(), 2);
+}
+
+TEST_F(TextClassifier, ValidatesOnWhatItIsGivenUnderTheTrainingTablesNames) {
+  const LabeledTexts training = topics(10, 1), other = topics(4, 3);
+  const VxDataTable table = generateTextTable(other, "body", "topic");
+  const auto validationCount = [&](const ModelParameters& parameters) {
+    return exampleCountOf(VxTextClassifier(training, parameters).validationMetrics());
+  };
+  EXPECT_EQ(validationCount({.validation = Validation::table(table, "body", "topic")}), 12);
+  EXPECT_EQ(validationCount({.validation = Validation::dictionary(other)}), 12);
+  EXPECT_EQ(validationCount({.validation = Validation::split(VxSplitStrategy::fixed(0.5, 3))}), 15);
+  EXPECT_FALSE(VxTextClassifier(training).validationMetrics().isValid());
+  EXPECT_EQ(
+      messageOf<QuenfoldError>([&] { return VxTextClassifier(training, {.validation = Validation::table(table)}); }),
+      "Column named 'text' is not present in the table.");
+
+  ModelParameters parameters;
+  const std::string printed = outputOf([&] {
+    parameters.setValidationData(table, "body");
+    return 0;
+  });
+  EXPECT_EQ(printed,
+            "Provided validation data as a table but no label column name specified, default to use 'label'\n");
+  EXPECT_EQ(parameters.textColumnValidationData(), "body");
+  parameters.setLabelColumnValidationData("topic");
+  EXPECT_EQ(validationCount(parameters), 12);
+  parameters.setValidationData(VxDataTable(), "a", "b");
+  EXPECT_TRUE(parameters.validation.isNone());
+  EXPECT_EQ(parameters.validationData()->size(), (VxDataTable::Size{0, 0}));
+  parameters.setValidationData(std::nullopt);
+  EXPECT_EQ(parameters.validationData(), std::nullopt);
+}
+
+TEST_F(TextClassifier, SplitsAFolderByLabelTheSameWayForTheSameSeed) {
+  for (const std::string label : {"pos", "neg"})
+    for (int file = 0; file < 10; ++file)
+      folder.write("reviews/" + label + "/" + std::to_string(file) + ".txt", label + std::to_string(file));
+  const DataSource source = DataSource::labeledDirectories(folder / "reviews");
+  const VxDataTable parts = source.stratifiedSplit({0.8, 0.2}, 7, "sentiment", "review");
+  EXPECT_THAT(parts.columnNames().toArray(), UnorderedElementsAre("review", "sentiment", "partition"));
+  const std::vector<std::int64_t> partition = parts.column<std::int64_t>("partition").toArray();
+  EXPECT_EQ(std::ranges::count(partition, 1), 4);
+  EXPECT_EQ(source.stratifiedSplit({0.8, 0.2}, 7, "sentiment", "review").column<std::int64_t>("partition").toArray(),
+            partition);
+  EXPECT_NE(source.stratifiedSplit({0.5, 0.5}, 8).column<std::int64_t>("partition").toArray(),
+            source.stratifiedSplit({0.5, 0.5}, 9).column<std::int64_t>("partition").toArray());
+  EXPECT_THAT(messageOf<QuenfoldError>([&] { return source.stratifiedSplit({0.8, 0.2}, -1); }), HasSubstr("seed"));
+}
+
+TEST_F(TextClassifier, DescribesItsAlgorithmsParametersAndMetrics) {
+  const std::pair<Algorithm, std::string> algorithms[] = {
+      {Algorithm::maxEnt(2), "Max Ent Model"},
+      {Algorithm::crf(), "Conditional Random Field Model"},
+      {Algorithm::transferLearning(Embedding::staticEmbedding()), "Static Text Embedding Model"},
+      {Algorithm::transferLearning(Embedding::dynamicEmbedding()), "Dynamic Text Embedding Model"},
+      {Algorithm::transferLearning(Embedding::customEmbedding(URL("/tmp/emb.vxmodel"))),
+       "Custom Text Embedding at '/tmp/emb.vxmodel' Model"},
+  };
+  for (const auto& [algorithm, text] : algorithms) EXPECT_EQ(algorithm.description(), text);
+  EXPECT_EQ(VxTextClassifier::defaultParameters().description(), "Algorithm Type: Max Ent Model\nLanguage: nil\n");
+  EXPECT_EQ(ModelParameters{.language = "tr"}.description(), "Algorithm Type: Max Ent Model\nLanguage: Optional(tr)\n");
+
+  const VxTextClassifier classifier(topics(5, 1), {.validation = Validation::none()});
+  EXPECT_THAT(classifier.description(),
+              StartsWith("TextClassifier\n\nParameters\nAlgorithm Type: Max Ent Model\nLanguage: nil\n\nPerformance on "
+                         "Training Data\nNumber of examples: 15\n"));
+  EXPECT_THAT(classifier.description(), Not(HasSubstr("Validation")));
+  EXPECT_THAT(classifier.debugDescription(), StartsWith("TextClassifier\n----------------------------------\n"));
+}
+
+}  // namespace
+}  // namespace quenfold::test

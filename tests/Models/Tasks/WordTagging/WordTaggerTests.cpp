@@ -1,0 +1,183 @@
+#include <string>
+
+#include <Kembrik/Log.hpp>
+#include <Kembrik/Random.hpp>
+#include <Lexora/Model.hpp>
+
+#include <quenfold/Models/Tasks/WordTagging/VxWordTagger.hpp>
+
+#include "Models/ModelRoad.hpp"
+#include "Support/Outcomes.hpp"
+
+namespace quenfold::test {
+namespace {
+
+using namespace testing;
+using ModelParameters = VxWordTagger::ModelParameters;
+using Validation = ModelParameters::ValidationData;
+using Words = std::vector<std::string>;
+
+/// Sentences in which a word is a "NAME" after "met" and "O" elsewhere, whatever the word.
+TokenLabelPairs sentences(std::size_t count, std::uint64_t seed) {
+  kembrik::Random random(seed);
+  const auto word = [&] { return std::string(1, char('a' + random.below(26))) + std::to_string(random.below(1000)); };
+  TokenLabelPairs pairs;
+  for (std::size_t sentence = 0; sentence < count; ++sentence) {
+    _TokenLabelPair& pair = pairs.emplace_back(_TokenLabelPair{{"we"}, {"O"}});
+    for (int position = 0; position < 3; ++position) {
+      const bool named = random.uniform() < 0.5;
+      if (named) {
+        pair.tokens.insert(pair.tokens.end(), {"met", word()});
+        pair.labels.insert(pair.labels.end(), {"O", "NAME"});
+      } else {
+        pair.tokens.push_back(word());
+        pair.labels.push_back("O");
+      }
+    }
+  }
+  return pairs;
+}
+
+VxUntypedColumn listsOf(std::initializer_list<VxDataValue> cells) { return VxUntypedColumn(cells); }
+
+VxDataValue list(std::initializer_list<VxDataValue> elements) {
+  return VxDataValue::sequence(VxDataValue::SequenceType(std::vector<VxDataValue>(elements)));
+}
+
+std::int64_t tokenCountOf(const VxWordTaggerMetrics& metrics) {
+  return metrics.confusion().column<std::int64_t>("Count").sum().value_or(0);
+}
+
+TEST(WordTagger, ChecksEveryRowAndSaysWhichFailedFirst) {
+  const VxDataValue two = list({"a", "b"}), twoLabels = list({"O", "O"});
+  const std::tuple<VxUntypedColumn, VxUntypedColumn, std::string, std::string> cases[] = {
+      {VxUntypedColumn{"a b", "a b"}, listsOf({twoLabels, twoLabels}), "Tokens at row #0 is not a list.",
+       "Tokens at row #'0' is not a list."},
+      {VxUntypedColumn{"a b", "a b"}, VxUntypedColumn{"O", "O"}, "Tokens at row #0 is not a list.",
+       "Tokens at row #'0' is not a list."},
+      {listsOf({two, VxDataValue()}), listsOf({twoLabels, twoLabels}), "Tokens at row #1 is not a list.",
+       "Tokens at row #'1' is not a list."},
+      {listsOf({two, two}), listsOf({twoLabels, VxDataValue()}), "Labels at row #1 is not a list.",
+       "Labels at row #'1' is not a list."},
+      {listsOf({two, list({"a", "b", "c"})}), listsOf({twoLabels, twoLabels}),
+       "Unequal counts of tokens and labels at row #1.", "Unequal counts of tokens and labels at row #'1'."},
+      {listsOf({two, list({"a", VxDataValue()})}), listsOf({twoLabels, list({VxDataValue(), "O"})}),
+       "Missing value for tokens at row #1.", "Missing token value at row #'1'."},
+      {listsOf({two, two}), listsOf({twoLabels, list({"O", VxDataValue()})}), "Missing value for labels at row #1.",
+       "Missing label value at row #'1'."},
+  };
+  for (const auto& [tokens, labels, logged, thrown] : cases) {
+    const VxDataTable table{{"words", tokens}, {"tags", labels}};
+    KBLogCapture log;
+    std::string message;
+    const std::string output = outputOf(
+        [&] { return message = messageOf<QuenfoldError>([&] { return VxWordTagger(table, "words", "tags"); }); });
+    EXPECT_EQ(message, thrown);
+    EXPECT_EQ(output, logged + "\n");
+    ASSERT_FALSE(log.records().empty());
+    EXPECT_EQ(log.records().back().type, thrown.starts_with("Unequal") ? KBLogType::default_ : KBLogType::error);
+  }
+  const VxDataTable table{{"words", listsOf({two})}, {"tags", listsOf({twoLabels})}};
+  EXPECT_EQ(messageOf<QuenfoldError>([&] { return VxWordTagger(table, "tokens", "tags"); }),
+            "Token column name 'tokens' is not present in the data table. ");
+  EXPECT_EQ(messageOf<QuenfoldError>([&] { return VxWordTagger(table, "words", "labels"); }),
+            "Label column name 'labels' is not present in the data table. ");
+  EXPECT_EQ(messageOf<QuenfoldError>([&] {
+              return VxWordTagger(table, "words", "tags", {.algorithm = VxWordTagger::ModelAlgorithmType::crf(2)});
+            }),
+            "Revision 2 is not supported. Please try revision 1.");
+}
+
+TEST(WordTagger, TagsSentencesAlikeOnEveryRoad) {
+  TokenLabelPairs training = sentences(150, 1);
+  training.push_back({});
+  const VxWordTagger tagger(training, {.validation = Validation::none()});
+  EXPECT_EQ(tagger.trainingMetrics().taggingError(), 0);
+  EXPECT_FALSE(tagger.validationMetrics().isValid());
+  EXPECT_EQ(tagger.validationMetrics().taggingError(), -1);
+  EXPECT_THAT(tagger.description(), Not(HasSubstr("Validation")));
+
+  const TokenLabelPairs unseen = sentences(20, 2);
+  const VxWordTaggerMetrics metrics = tagger.evaluation(unseen);
+  EXPECT_EQ(metrics.taggingError(), 0);
+  std::int64_t tokens = 0;
+  for (const auto& pair : unseen) tokens += std::ssize(pair.tokens);
+  EXPECT_EQ(tokenCountOf(metrics), tokens);
+
+  EXPECT_THAT(tagger.prediction(Words{"we", "met", "q77"}), ElementsAre("O", "O", "NAME"));
+  EXPECT_THAT(tagger.prediction("we met  q77"), SizeIs(4));
+  EXPECT_THAT(tagger.prediction(""), SizeIs(1));
+  EXPECT_THAT(tagger.prediction(Words{}), IsEmpty());
+
+  const VxDataTable tagged = tagger.predictions(VxDataColumn<std::string>{"We met k9 today.", ""});
+  EXPECT_EQ(tagged.size().rows, 2);
+  EXPECT_EQ(tagged["tokens"][0].as<Words>(), (Words{"We", "met", "k9", "today", "."}));
+  EXPECT_EQ(tagged["labels"][0].as<Words>()->at(2), "NAME");
+  EXPECT_EQ(tagged["locations"][0].as<std::vector<std::int64_t>>(), (std::vector<std::int64_t>{0, 3, 7, 10, 15}));
+  EXPECT_EQ(tagged["lengths"][0].as<std::vector<std::int64_t>>(), (std::vector<std::int64_t>{2, 3, 2, 5, 1}));
+
+  std::string message;
+  const std::string printed = outputOf([&] {
+    return message = messageOf<QuenfoldError>(
+               [&] { return tagger.predictions(VxDataColumn<std::string>::from(VxUntypedColumn{1, 2})); });
+  });
+  EXPECT_EQ(message, "Input DataColumn elements must be Strings.");
+  EXPECT_EQ(printed, message + "\n");
+
+  std::vector<Sample> samples;
+  for (const auto& pair : unseen) samples.push_back({{{"text", pair.tokens}}, pair.labels});
+  const VxModel reloaded = expectSameModelFromFile(tagger, samples);
+  EXPECT_EQ(LXModel::modelWithVxModel(reloaded).predictedLabelsForTokens(unseen[0].tokens), unseen[0].labels);
+}
+
+TEST(WordTagger, ValidatesOnWhatItIsGivenUnderTheTrainingTablesNames) {
+  const TokenLabelPairs training = sentences(30, 1), other = sentences(5, 3);
+  std::int64_t otherTokens = 0;
+  for (const auto& pair : other) otherTokens += std::ssize(pair.tokens);
+  const VxDataTable table = _generateTokenTable(other, "words", "tags");
+  const auto validatedTokens = [&](const ModelParameters& parameters) {
+    return tokenCountOf(VxWordTagger(training, parameters).validationMetrics());
+  };
+  EXPECT_EQ(validatedTokens({.validation = Validation::table(table, "words", "tags")}), otherTokens);
+  EXPECT_EQ(validatedTokens({.validation = Validation::tuples(other)}), otherTokens);
+  EXPECT_FALSE(VxWordTagger(training).validationMetrics().isValid());
+  EXPECT_EQ(messageOf<QuenfoldError>([&] { return VxWordTagger(training, {.validation = Validation::table(table)}); }),
+            "Column named 'tokens' is not present in the table.");
+
+  ModelParameters parameters;
+  const std::string printed = outputOf([&] {
+    parameters.setValidationData(table);
+    return 0;
+  });
+  EXPECT_EQ(printed,
+            "Provided validation data as a table but no token column name specified, default to use 'tokens'\n"
+            "Provided validation data as a table but no label column name specified, default to use 'labels'\n");
+  EXPECT_EQ(parameters.tokenColumnValidationData(), "tokens");
+  parameters.setTokenColumnValidationData("words");
+  parameters.setLabelColumnValidationData("tags");
+  EXPECT_EQ(validatedTokens(parameters), otherTokens);
+  parameters.validation = Validation::tuples(other);
+  EXPECT_THAT(parameters.validationData()->columnNames().toArray(), UnorderedElementsAre("text", "labels"));
+  EXPECT_EQ(parameters.tokenColumnValidationData(), std::nullopt);
+}
+
+TEST(WordTagger, EvaluatesTablesOfAnyNamesAndDescribesItself) {
+  const VxWordTagger tagger(sentences(30, 1), {.language = "en"});
+  const VxDataTable table = _generateTokenTable(sentences(5, 2), "words", "tags");
+  EXPECT_EQ(tagger.evaluation(table, "words", "tags").taggingError(), 0);
+  const VxWordTaggerMetrics missing = tagger.evaluation(table, "words", "labels");
+  EXPECT_FALSE(missing.isValid());
+  EXPECT_EQ(missing.taggingError(), -1);
+  EXPECT_EQ(missing.debugDescription(), "Label column name 'labels' is not present in the data table. ");
+  EXPECT_EQ(missing.confusion().size().rows, 0);
+  EXPECT_EQ(tagger.evaluation(TokenLabelPairs{{{"a"}, {"O"}}}).taggingError(), 0);
+
+  EXPECT_EQ(VxWordTagger::defaultParameters().description(),
+            "Algorithm Type: Conditional Random Field Model\nLanguage: nil\n");
+  EXPECT_THAT(tagger.description(),
+              StartsWith("WordTagger\n\nParameters\nAlgorithm Type: Conditional Random Field Model\nLanguage: "
+                         "Optional(en)\n\nPerformance on Training Data\nNumber of examples: "));
+}
+
+}  // namespace
+}  // namespace quenfold::test
