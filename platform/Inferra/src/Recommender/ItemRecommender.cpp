@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numeric>
 #include <utility>
 
@@ -24,6 +25,37 @@ std::vector<RatedItem> mergedHistory(std::span<const RatedItem> history) {
     merged.push_back({sorted[begin].item, sum / static_cast<double>(end - begin)});
   }
   return merged;
+}
+
+/// Sums the votes for items, on one thread. It stays with the thread, so that its memory is cleared once.
+struct VoteCounter {
+  std::vector<double> sums;
+  std::vector<std::uint64_t> rounds;  // the round in which each item was last voted for
+  std::vector<std::uint32_t> touched;
+  std::uint64_t round = 0;
+
+  void add(std::uint32_t item, double vote) {
+    if (rounds[item] != round) {
+      rounds[item] = round;
+      sums[item] = 0;
+      touched.push_back(item);
+    }
+    sums[item] += vote;
+  }
+  /// What the item got in this round, 0 if nothing.
+  [[nodiscard]] double sumOf(std::uint32_t item) const { return rounds[item] == round ? sums[item] : 0; }
+};
+
+/// The thread's counter, ready for a new round of votes for that many items.
+VoteCounter& voteCounter(std::size_t itemCount) {
+  thread_local VoteCounter counter;
+  if (counter.sums.size() < itemCount) {
+    counter.sums.resize(itemCount);
+    counter.rounds.resize(itemCount, 0);
+  }
+  ++counter.round;
+  counter.touched.clear();
+  return counter;
 }
 
 bool contains(std::span<const std::uint32_t> sorted, std::uint32_t item) {
@@ -145,15 +177,13 @@ double ItemRecommender::weightOf(const RatedItem& rated) const {
 std::vector<ScoredItem> ItemRecommender::recommend(std::span<const RatedItem> history, std::size_t count,
                                                    const ItemChoice& choice) const {
   const std::vector<RatedItem> merged = mergedHistory(history);
-  // Each vote in the order of the history, so that every item's sum is taken in one order.
-  std::vector<ScoredItem> votes;
+  // Each item's votes are added in the order of the history, however many threads there are.
+  VoteCounter& votes = voteCounter(itemCount());
   for (const RatedItem& rated : merged) {
     const double weight = weightOf(rated);
     const auto [others, scores] = neighbours(rated.item);
-    for (std::size_t place = 0; place < others.size(); ++place)
-      votes.push_back({others[place], scores[place] * weight});
+    for (std::size_t place = 0; place < others.size(); ++place) votes.add(others[place], scores[place] * weight);
   }
-  std::ranges::stable_sort(votes, {}, &ScoredItem::item);
 
   std::vector<std::uint32_t> historyItems(merged.size());
   std::ranges::transform(merged, historyItems.begin(), &RatedItem::item);
@@ -161,38 +191,35 @@ std::vector<ScoredItem> ItemRecommender::recommend(std::span<const RatedItem> hi
     return (choice.includesHistory || !contains(historyItems, item)) && !contains(choice.excluded, item) &&
            (!choice.restriction || choice.restriction->allows[item]);
   };
+  const auto scoreOf = [&](std::uint32_t item) { return votes.sumOf(item) / static_cast<double>(merged.size()); };
 
-  // The candidates with a score of their own, in item order.
-  std::vector<ScoredItem> voted, positive, negative;
-  for (std::size_t begin = 0, end = 0; begin < votes.size(); begin = end) {
-    double sum = 0;
-    for (end = begin; end < votes.size() && votes[end].item == votes[begin].item; ++end) sum += votes[end].score;
-    voted.push_back({votes[begin].item, sum / static_cast<double>(merged.size())});
-    if (!isAllowed(voted.back().item) || voted.back().score == 0) continue;
-    (voted.back().score > 0 ? positive : negative).push_back(voted.back());
-  }
   const auto better = [&](const ScoredItem& first, const ScoredItem& second) {
     return first.score != second.score ? first.score > second.score : precedes(first.item, second.item);
   };
-  const auto best = [&](std::vector<ScoredItem>& candidates, std::size_t wanted) {
-    const auto end = candidates.begin() + static_cast<std::ptrdiff_t>(std::min(wanted, candidates.size()));
-    std::ranges::partial_sort(candidates.begin(), end, candidates.end(), better);
-    candidates.erase(end, candidates.end());
+  // The best `wanted` of the voted items whose sums have the sign `sign`, best first.
+  const auto bestVoted = [&](double sign, std::size_t wanted) {
+    std::vector<ScoredItem> kept;  // a heap with the worst on top
+    for (const std::uint32_t item : votes.touched) {
+      if (!(votes.sumOf(item) * sign > 0) || !isAllowed(item)) continue;
+      const ScoredItem candidate{item, scoreOf(item)};
+      if (kept.size() < wanted) {
+        kept.push_back(candidate);
+        std::ranges::push_heap(kept, better);
+      } else if (wanted > 0 && better(candidate, kept.front())) {
+        std::ranges::pop_heap(kept, better);
+        kept.back() = candidate;
+        std::ranges::push_heap(kept, better);
+      }
+    }
+    std::ranges::sort_heap(kept, better);
+    return kept;
   };
 
-  best(positive, count);
-  std::vector<ScoredItem> chosen = std::move(positive);
+  std::vector<ScoredItem> chosen = bestVoted(1, count);
   const std::vector<std::uint32_t>& fallback = choice.restriction ? choice.restriction->byPopularity : byPopularity_;
-  const auto hasOwnScore = [&](std::uint32_t item) {
-    const auto found = std::ranges::lower_bound(voted, item, {}, &ScoredItem::item);
-    return found != voted.end() && found->item == item && found->score != 0;
-  };
   for (std::size_t place = 0; chosen.size() < count && place < fallback.size(); ++place)
-    if (isAllowed(fallback[place]) && !hasOwnScore(fallback[place])) chosen.push_back({fallback[place], 0});
-  if (chosen.size() < count) {
-    best(negative, count - chosen.size());
-    chosen.insert(chosen.end(), negative.begin(), negative.end());
-  }
+    if (isAllowed(fallback[place]) && votes.sumOf(fallback[place]) == 0) chosen.push_back({fallback[place], 0});
+  if (chosen.size() < count) std::ranges::copy(bestVoted(-1, count - chosen.size()), std::back_inserter(chosen));
   return chosen;
 }
 

@@ -26,6 +26,7 @@ struct Scratch {
   std::vector<Sums> sums;
   std::vector<std::uint32_t> stamps;
   std::vector<std::uint32_t> touched;
+  std::vector<ScoredItem> candidates;
   std::uint32_t stamp = 0;
 };
 
@@ -60,9 +61,19 @@ class Finder {
     candidates.erase(end, candidates.end());
   }
 
-  /// Adds to `kept` the neighbours of `item` among the items from `low` to `high`.
+  /// Adds the best neighbours of `item` among the items from `low` to `high` to those `kept` before, and keeps the
+  /// best of all.
   void search(std::uint32_t item, std::uint32_t low, std::uint32_t high, Scratch& scratch,
               std::vector<ScoredItem>& kept) const {
+    std::vector<ScoredItem>& candidates = scratch.candidates;
+    candidates.assign(kept.begin(), kept.end());
+    addCandidates(item, low, high, scratch);
+    keepBest(candidates);
+    kept.assign(candidates.begin(), candidates.end());
+  }
+
+ private:
+  void addCandidates(std::uint32_t item, std::uint32_t low, std::uint32_t high, Scratch& scratch) const {
     if (++scratch.stamp == 0) {
       std::ranges::fill(scratch.stamps, 0);
       scratch.stamp = 1;
@@ -104,11 +115,10 @@ class Finder {
     }
     for (const std::uint32_t slot : scratch.touched) {
       const double score = similarity(item, low + slot, scratch.sums[slot]);
-      if (score >= options_.threshold) kept.push_back({low + slot, score});
+      if (score >= options_.threshold) scratch.candidates.push_back({low + slot, score});
     }
   }
 
- private:
   [[nodiscard]] double similarity(std::uint32_t item, std::uint32_t other, const Sums& sums) const {
     switch (options_.similarity) {
       case ItemSimilarity::cosine: {
@@ -171,7 +181,6 @@ Neighbourhoods neighbourhoodsOf(const Interactions& interactions, std::span<cons
     }
     kembrik::parallelFor(itemCount, [&](std::size_t item) {
       finder.search(static_cast<std::uint32_t>(item), low, high, scratch[kembrik::threadIndex()], kept[item]);
-      finder.keepBest(kept[item]);
       progress.advance();
     });
   }
@@ -185,7 +194,10 @@ Neighbourhoods givenNeighbourhoods(const Interactions& interactions, std::span<c
   std::vector<std::vector<ScoredItem>> kept(interactions.itemCount());
   for (std::size_t row = 0; row < items.size(); ++row)
     if (similarities[row] >= options.threshold) kept[items[row]].push_back({neighbours[row], similarities[row]});
-  kembrik::parallelFor(kept.size(), [&](std::size_t item) { finder.keepBest(kept[item]); });
+  kembrik::parallelFor(kept.size(), [&](std::size_t item) {
+    finder.keepBest(kept[item]);
+    kept[item].shrink_to_fit();
+  });
   return flattened(std::move(kept), 0);
 }
 
