@@ -393,11 +393,13 @@ std::unique_ptr<TrainedModel> learnItemSimilarity(const Parameters& arguments) {
   InteractionColumns columns{names.user, names.item, names.rating, {}};
   if (given) columns.moreItems = {given->items, given->similar};
   Interactions interactions = interactionsOf(dataset, columns);
-  if (choice.similarity == ItemSimilarity::jaccard && interactions.isRated)
-    if (const auto negative = std::ranges::find_if(interactions.userRatings, [](double rating) { return rating < 0; });
-        negative != interactions.userRatings.end())
-      throw Error("Jaccard similarity needs ratings of at least 0, but column '{}' holds {}.", names.rating, *negative);
-
+  if (choice.similarity == ItemSimilarity::jaccard && interactions.isRated) {
+    const Column& ratings = dataset.column(names.rating);
+    for (std::size_t row = 0; row < ratings.size(); ++row)
+      if (ratings.number(row) < 0)
+        throw Error("Column '{}', row {}: Jaccard similarity needs ratings of at least 0, but this one is {}.",
+                    names.rating, row, ratings.number(row));
+  }
   const std::vector<double> means =
       choice.similarity == ItemSimilarity::pearson ? meanRatingsOf(interactions) : std::vector<double>();
   Neighbourhoods neighbourhoods;
