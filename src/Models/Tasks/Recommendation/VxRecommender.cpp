@@ -38,17 +38,21 @@ ValueType firstTypeOf(const VxUntypedColumn& column) {
   return live ? live->valueAtIndex(0).type() : ValueType::invalid;
 }
 
-VxDataTable wrongType(const std::string& role, ValueType provided, ValueType expected) {
-  return VxDataTable(QuenfoldError::generic("Wrong " + role + " identifier type: provided " + description(provided) +
-                                            ", expecting " + description(expected) + "."));
+const std::string wrongUser = "Wrong user identifier type: provided ";
+const std::string wrongItem = "Wrong item identifier type: provided ";
+
+/// The invalid table of an identifier of the type `provided`; `refusal` says whether a user's or an item's.
+VxDataTable wrongType(const std::string& refusal, ValueType provided, ValueType expected) {
+  return VxDataTable(
+      QuenfoldError::generic(refusal + description(provided) + ", expecting " + description(expected) + "."));
 }
 
 /// The invalid table for the first identifier whose type is not `expected`, if there is one.
-std::optional<VxDataTable> typeCheck(const std::vector<VxIdentifier>& identifiers, const std::string& role,
+std::optional<VxDataTable> typeCheck(const std::vector<VxIdentifier>& identifiers, const std::string& refusal,
                                      ValueType expected) {
   for (const VxIdentifier& identifier : identifiers)
     if (identifier.identifierValue().type() != expected)
-      return wrongType(role, identifier.identifierValue().type(), expected);
+      return wrongType(refusal, identifier.identifierValue().type(), expected);
   return std::nullopt;
 }
 
@@ -79,10 +83,10 @@ VxDataTable VxRecommender::recommendations(const std::vector<VxIdentifier>& user
                                            const std::optional<std::vector<VxIdentifier>>& restrictingToItems,
                                            const std::optional<VxDataTable>& excluding, bool excludingObserved) const {
   if (users.empty()) return VxDataTable(QuenfoldError::generic(noUsers));
-  if (auto refusal = typeCheck(users, "user", userType_)) return *refusal;
+  if (auto refusal = typeCheck(users, wrongUser, userType_)) return *refusal;
   if (restrictingToItems) {
     if (restrictingToItems->empty()) return VxDataTable(QuenfoldError::generic(noItems));
-    if (auto refusal = typeCheck(*restrictingToItems, "item", itemType_)) return *refusal;
+    if (auto refusal = typeCheck(*restrictingToItems, wrongItem, itemType_)) return *refusal;
   }
   const std::optional<VxUntypedColumn> items =
       restrictingToItems ? std::optional(columnOf(*restrictingToItems)) : std::nullopt;
@@ -94,10 +98,10 @@ VxDataTable VxRecommender::columnRecommendations(const _ColumnSample& users,
                                                  std::int64_t maxCount, const std::optional<VxDataTable>& excluding,
                                                  bool excludingObserved) const {
   if (users.count == 0) return VxDataTable(QuenfoldError::generic(noUsers));
-  if (users.firstType != userType_) return wrongType("user", users.firstType, userType_);
+  if (users.firstType != userType_) return wrongType(wrongUser, users.firstType, userType_);
   if (restrictingToItems) {
     if (restrictingToItems->count == 0) return VxDataTable(QuenfoldError::generic(noItems));
-    if (restrictingToItems->firstType != itemType_) return wrongType("item", restrictingToItems->firstType, itemType_);
+    if (restrictingToItems->firstType != itemType_) return wrongType(wrongItem, restrictingToItems->firstType, itemType_);
   }
   const std::optional<VxUntypedColumn> items =
       restrictingToItems ? std::optional(restrictingToItems->column) : std::nullopt;
@@ -120,7 +124,7 @@ VxDataTable VxRecommender::recommend(const VxUntypedColumn& users, std::int64_t 
 }
 
 VxDataTable VxRecommender::getSimilarItems(const std::vector<VxIdentifier>& items, std::int64_t maxCount) const {
-  if (auto refusal = typeCheck(items, "item", itemType_)) return *refusal;
+  if (auto refusal = typeCheck(items, wrongItem, itemType_)) return *refusal;
   return similarItems(columnOf(items), maxCount);
 }
 
