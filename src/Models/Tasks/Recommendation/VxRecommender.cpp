@@ -101,7 +101,8 @@ VxDataTable VxRecommender::columnRecommendations(const _ColumnSample& users,
   if (users.firstType != userType_) return wrongType(wrongUser, users.firstType, userType_);
   if (restrictingToItems) {
     if (restrictingToItems->count == 0) return VxDataTable(QuenfoldError::generic(noItems));
-    if (restrictingToItems->firstType != itemType_) return wrongType(wrongItem, restrictingToItems->firstType, itemType_);
+    if (restrictingToItems->firstType != itemType_)
+      return wrongType(wrongItem, restrictingToItems->firstType, itemType_);
   }
   const std::optional<VxUntypedColumn> items =
       restrictingToItems ? std::optional(restrictingToItems->column) : std::nullopt;

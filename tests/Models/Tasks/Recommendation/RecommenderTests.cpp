@@ -69,7 +69,7 @@ TEST(Recommender, SendsItsParametersToTheCore) {
   }
 }
 
-TEST(Recommender, NamesTheFirstColumnThatIsMissing) {
+TEST(Recommender, RefusesColumnsAndDataThatItCannotUse) {
   const auto refusal = [](const std::string& user, const std::string& item, std::optional<std::string> rating) {
     return messageOf<QuenfoldError>([&] { return VxRecommender(handWorked(), user, item, rating); });
   };
@@ -81,6 +81,19 @@ TEST(Recommender, NamesTheFirstColumnThatIsMissing) {
                                      {.algorithm = Algorithm::itemSimilarity(Similarity::pearson)});
               }),
               HasSubstr("needs the option 'target'"));
+  EXPECT_THAT(messageOf<QuenfoldError>([] { return VxRecommender(handWorked(), "user", "item", "item"); }),
+              HasSubstr("ratings in column 'item' must be numbers"));
+  EXPECT_THAT(messageOf<QuenfoldError>([] {
+                return VxRecommender(VxDataTable{{"user", {VxDataValue(1), VxDataValue()}}, {"item", {1, 2}}}, "user",
+                                     "item");
+              }),
+              HasSubstr("Column 'user', row 1: the identifier is missing."));
+  EXPECT_THAT(messageOf<QuenfoldError>([] { return VxRecommender(handWorked(), "user", "item", {}, {.maxCount = 0}); }),
+              HasSubstr("'max_item_neighborhood_size' must be at least 1"));
+  EXPECT_THAT(messageOf<QuenfoldError>([] {
+                return VxRecommender(handWorked()[{"user", "item"}].prefix(1)[VxUntypedColumn{0}], "user", "item");
+              }),
+              HasSubstr("no rows"));
 }
 
 TEST(Recommender, RecommendsAndFindsSimilarItemsOnEveryRoad) {
