@@ -29,6 +29,8 @@ class VxIdentifier {
   VxIdentifier(const char* text) : value_(std::string(text)) {}
   /// A text.
   VxIdentifier(std::string_view text) : value_(std::string(text)) {}
+  /// A cell as it stands, as a table holds it.
+  explicit VxIdentifier(VxDataValue cell) : value_(std::move(cell)) {}
   /// The cell that the value names.
   template <_IdentifierSource Source>
   VxIdentifier(const Source& source) : value_(source.identifierValue()) {}
