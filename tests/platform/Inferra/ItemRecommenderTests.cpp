@@ -26,9 +26,17 @@ struct Parts {
   [[nodiscard]] ItemRecommender recommender() const {
     return {similarity, usesRatings, Labels(items), popularity, means, counts, neighbours, similarities};
   }
+  /// Laid out by hand, so that damaged parts need no recommender.
   [[nodiscard]] std::string payload() const {
     kembrik::ArchiveWriter writer;
-    recommender().write(writer);
+    writer.writeCase(similarity);
+    writer.writeFlag(usesRatings);
+    Labels(items).write(writer);
+    writer.writeArray(popularity);
+    writer.writeArray(means);
+    writer.writeArray(counts);
+    writer.writeArray(neighbours);
+    writer.writeArray(similarities);
     return writer.bytes();
   }
 };
@@ -69,6 +77,10 @@ TEST(ItemRecommender, RecommendsFromAHistoryAlone) {
 }
 
 TEST(ItemRecommender, RefusesAFileWhoseNeighboursDoNotHoldTogether) {
+  kembrik::ArchiveWriter written;
+  Parts().recommender().write(written);
+  EXPECT_EQ(written.bytes(), Parts().payload());
+
   const std::pair<std::function<void(Parts&)>, const char*> damages[] = {
       {[](Parts& parts) { parts.popularity.pop_back(); }, "does not describe every item"},
       {[](Parts& parts) { parts.counts = {1, 1, 2}; }, "do not add up"},
