@@ -37,7 +37,8 @@ namespace quenfold {
 /// - similar items: the item column, "similar" (an item), "score" (the similarity) and "rank" (from 1);
 /// - an exclusion table: the user and the item column, one row for each item that the user must not be recommended;
 ///   its other columns are not read;
-/// - the nearest items of `ModelParameters`: see there.
+/// - the nearest items of `ModelParameters`: see there;
+/// - an evaluation's precision and recall: see `VxRecommenderMetrics::precisionRecall`.
 class VxRecommender : public _Trainer {
  public:
   using ModelParameters = _RecommenderParameters;        ///< The options of a training.
