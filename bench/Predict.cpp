@@ -8,6 +8,7 @@ namespace quenfold::bench {
 std::string predict(Arguments arguments) {
   const Algorithms families[] = {
       tabularAlgorithms(),
+      recommendAlgorithms(),
       imageAlgorithms(),
       detectionAlgorithms(),
       textAlgorithms(),

@@ -1,6 +1,7 @@
 // Reads the payload of a model file, as if its checksum had been right, and runs whatever model is accepted.
 // A case is a model file without its first 28 bytes.
 
+#include <Inferra/ItemRecommender.hpp>
 #include <Inferra/Predictor.hpp>
 
 #include "ModelFile.hpp"
@@ -24,6 +25,21 @@ VxFeatureValue sampleOf(VxFeatureType type) {
   return {};
 }
 
+/// Asks a recommender what its file lets it answer: every item's neighbours, and a history of all items.
+void exercise(const inferra::ItemRecommender& recommender) {
+  std::vector<inferra::RatedItem> history;
+  std::vector<std::uint32_t> every;
+  for (std::uint32_t item = 0; item < recommender.itemCount(); ++item) {
+    static_cast<void>(recommender.neighbours(item));
+    history.push_back({item, 1.0 + item % 3});
+    every.push_back(item);
+  }
+  const inferra::ItemRestriction half = recommender.restrictionTo(std::span(every).first(every.size() / 2));
+  const auto all = recommender.recommend(history, every.size() + 1, {.includesHistory = true});
+  require(all.size() == every.size(), "a recommender with its history let in recommends every item");
+  static_cast<void>(recommender.recommend(std::span(history).last(1), 3, {.excluded = every, .restriction = &half}));
+}
+
 }  // namespace
 
 void run(std::string_view input) {
@@ -32,6 +48,7 @@ void run(std::string_view input) {
     VxFeatures samples;
     for (const auto& [name, type] : model.inputs()) samples[name] = sampleOf(type);
     static_cast<void>(model.prediction(samples));
+    if (const auto recommender = model.predictor<inferra::ItemRecommender>()) exercise(*recommender);
   } catch (const KBError&) {
   }
 }

@@ -19,6 +19,9 @@ using Algorithms = std::vector<Algorithm>;
 /// The tasks "classify" and "regress", on tables with a column "target".
 Algorithms tabularAlgorithms();
 
+/// The task "recommend", on a table of users, items and ratings.
+Algorithms recommendAlgorithms();
+
 /// The task "image", on a folder of label folders.
 Algorithms imageAlgorithms();
 

@@ -4,6 +4,7 @@
 
 #include <Inferra/ImageClassifier.hpp>
 #include <Inferra/ImageNetwork.hpp>
+#include <Inferra/ItemRecommender.hpp>
 #include <Inferra/ObjectDetector.hpp>
 #include <Inferra/TabularPredictor.hpp>
 #include <Inferra/Text/Gazetteer.hpp>
@@ -29,6 +30,9 @@ constexpr PredictorKind kind{Kind::tag, [](kembrik::ArchiveReader& archive) -> s
 const std::initializer_list<PredictorKind> kinds{
     // Tables
     kind<TabularPredictor>,
+
+    // Recommendations
+    kind<ItemRecommender>,
 
     // Texts
     kind<TextClassifier>, kind<WordTagger>, kind<WordEmbedding>, kind<Gazetteer>,

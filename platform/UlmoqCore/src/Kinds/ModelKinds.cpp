@@ -5,6 +5,7 @@
 
 #include "Learners/Detection/DetectorLearner.hpp"
 #include "Learners/Image/ImageLearner.hpp"
+#include "Learners/Recommender/ItemSimilarityLearner.hpp"
 #include "Learners/Tabular/TabularKinds.hpp"
 #include "Learners/Text/TextLearners.hpp"
 
@@ -25,6 +26,9 @@ const std::initializer_list<ModelKind> kinds{
     tabular<treeRegressor>,
     tabular<forestRegressor>,
     tabular<boostedRegressor>,
+
+    // Recommendations
+    {"item_similarity", learnItemSimilarity},
 
     // Texts
     {"nlp_classifier_model", learnTextClassifier, textRevision},
