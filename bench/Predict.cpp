@@ -9,6 +9,7 @@ std::string predict(Arguments arguments) {
   const Algorithms families[] = {
       tabularAlgorithms(),
       imageAlgorithms(),
+      soundAlgorithms(),
   };
   for (const Algorithms& family : families) {
     for (const Algorithm& algorithm : family) {

@@ -22,4 +22,7 @@ Algorithms tabularAlgorithms();
 /// The task "image", on a folder of label folders.
 Algorithms imageAlgorithms();
 
+/// The task "sound", on a folder of label folders.
+Algorithms soundAlgorithms();
+
 }  // namespace quenfold::bench

@@ -14,4 +14,5 @@
 #include <quenfold/Models/General/VxClassifier.hpp>
 #include <quenfold/Models/General/VxRegressor.hpp>
 #include <quenfold/Models/Tasks/ImageClassification/VxImageClassifier.hpp>
+#include <quenfold/Models/Tasks/SoundClassification/VxSoundClassifier.hpp>
 #include <quenfold/Wrappers/QuenfoldError.hpp>

@@ -5,6 +5,7 @@
 
 #include "Learners/Detection/DetectorLearner.hpp"
 #include "Learners/Image/ImageLearner.hpp"
+#include "Learners/Sound/SoundLearner.hpp"
 #include "Learners/Tabular/TabularKinds.hpp"
 #include "Learners/Text/TextLearners.hpp"
 
@@ -35,6 +36,7 @@ const std::initializer_list<ModelKind> kinds{
     {"object_recognizer", learnObjectDetector},
 
     // Sounds and sensors
+    {"sound_classifier", learnSoundClassifier},
 };
 
 }  // namespace
