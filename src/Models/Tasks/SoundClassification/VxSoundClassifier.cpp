@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <map>
 #include <utility>
 
 #include <Kembrik/Synchronization.hpp>
@@ -14,6 +13,7 @@
 #include <quenfold/Wrappers/QNFSoundForwarders.hpp>
 
 #include "Models/Tasks/SoundClassification/FeatureTable.hpp"
+#include "Models/Tasks/SoundClassification/Voting.hpp"
 
 namespace quenfold {
 namespace {
@@ -35,24 +35,6 @@ std::shared_ptr<_Model> trained(const VxDataTable& table, const std::string& aud
   options.push_back(Option::validationData(validation));
   return std::make_shared<_Model>(_ModelType::soundClassifier, training, labelColumn,
                                   std::vector<std::string>{audioColumn}, options);
-}
-
-/// The label that most windows give first. A tie goes to the label that reached the count first; a window without
-/// classes casts no vote.
-std::string majorityClassification(const std::vector<std::shared_ptr<const ZVResult>>& results) {
-  std::map<std::string, std::int64_t> votes;
-  std::string best;
-  std::int64_t bestCount = 0;
-  for (const std::shared_ptr<const ZVResult>& result : results) {
-    const auto classification = std::dynamic_pointer_cast<const ZVClassificationResult>(result);
-    if (!classification || classification->classifications().empty()) continue;
-    const std::string& label = classification->classifications().front().identifier;
-    if (const std::int64_t count = ++votes[label]; count > bestCount) {
-      best = label;
-      bestCount = count;
-    }
-  }
-  return best;
 }
 
 std::vector<std::string> performRequests(const VxModel& model, const std::vector<URL>& files) {
