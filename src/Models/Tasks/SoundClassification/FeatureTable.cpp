@@ -47,7 +47,7 @@ FeaturePrints featurePrintsOf(const URL& file, const std::shared_ptr<ZVCreateFea
 
 }  // namespace
 
-VxDataTable generateSoundTable(const LabeledFiles& sounds, double overlapFactor) {
+VxDataTable generateTable(const LabeledFiles& sounds, double overlapFactor) {
   if (!(overlapFactor >= 0.0 && overlapFactor < 1.0)) {
     const std::string reason =
         "Overlap factor needs to be >= 0.0 and < 1.0. Provided " + forms::doubleText(overlapFactor) + ".";

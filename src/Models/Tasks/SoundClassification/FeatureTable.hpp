@@ -16,7 +16,7 @@ inline constexpr const char* soundClassifierLogSubsystem = "org.quenfold.Quenfol
 ///
 /// Prints and throws `QuenfoldError::generic` for an overlap factor that is not a number at least 0 and below 1, and
 /// throws what `createFeatureDataTable` throws.
-[[nodiscard]] VxDataTable generateSoundTable(const LabeledFiles& sounds, double overlapFactor);
+[[nodiscard]] VxDataTable generateTable(const LabeledFiles& sounds, double overlapFactor);
 
 /// The feature table of `data`, which holds `numberOfFiles` files, analysed by eight serial queues at once. Progress is
 /// counted, written to the structured log as a table, and printed file by file.

@@ -70,7 +70,7 @@ std::optional<VxModelMetadata> addSoundClassifierSpecificMetadata(std::optional<
 }  // namespace
 
 VxSoundClassifier::VxSoundClassifier(const LabeledFiles& trainingData, const ModelParameters& parameters)
-    : _TrainerWithParameters(trained(generateSoundTable(trainingData, parameters.overlapFactor), parameterFeaturesKey,
+    : _TrainerWithParameters(trained(generateTable(trainingData, parameters.overlapFactor), parameterFeaturesKey,
                                      defaultLabelColumnName, parameters),
                              parameters) {
   for (const auto& [label, files] : trainingData) classNames_.push_back(label);
@@ -91,7 +91,7 @@ VxClassifierMetrics VxSoundClassifier::evaluation(const LabeledFiles& testingDat
     labels.push_back(label);
   }
   const std::optional<VxDataTable> table =
-      _attempt<std::exception>([&] { return generateSoundTable(usable, modelParameters().overlapFactor); });
+      _attempt<std::exception>([&] { return generateTable(usable, modelParameters().overlapFactor); });
 
   if (labels != classNames_) {
     std::vector<std::string> unknown;

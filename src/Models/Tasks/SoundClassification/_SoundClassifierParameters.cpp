@@ -22,7 +22,7 @@ std::optional<LabeledFiles> _SoundValidation::dictionary() const {
 VxDataTable::ValidationSplit _SoundValidation::generateTables(const VxDataTable& trainingData,
                                                               double overlapFactor) const {
   return divide(trainingData, [&](const LabeledFiles& sounds) {
-    return sounds.empty() ? VxDataTable() : generateSoundTable(sounds, overlapFactor);
+    return sounds.empty() ? VxDataTable() : generateTable(sounds, overlapFactor);
   });
 }
 

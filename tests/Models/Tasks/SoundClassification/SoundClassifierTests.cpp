@@ -81,7 +81,7 @@ TEST_F(SoundClassifier, LearnsFromAFolderAndAnswersAlikeOnEveryRoad) {
   EXPECT_THAT(classifier.predictions(files), ElementsAre("hum", "hiss", "hum"));
   EXPECT_THAT(classifier.predictions({}), IsEmpty());
 
-  const VxDataTable table = generateSoundTable(unseen, 0.5);
+  const VxDataTable table = generateTable(unseen, 0.5);
   const VxUntypedColumn predicted = classifier._model()->predictions(table, {"features"});
   std::vector<Sample> samples;
   for (std::int64_t row = 0; row < predicted.count(); ++row)
@@ -233,7 +233,7 @@ TEST_F(SoundClassifier, LetsSilenceNeitherTrainNorVote) {
   padded.resize(16000 * 5, 0);
   const std::string silent = write("silent.wav", std::vector<float>(16000 * 2, 0), 16000);
   EXPECT_THAT(classifier.predictions({write("padded.wav", padded, 16000), silent}), ElementsAre("hiss", ""));
-  EXPECT_EQ(generateSoundTable({{"hiss", {silent}}}, 0.5).size().rows, 0);
+  EXPECT_EQ(generateTable({{"hiss", {silent}}}, 0.5).size().rows, 0);
 }
 
 std::shared_ptr<const ZVResult> windowOf(std::vector<std::string> labels) {
