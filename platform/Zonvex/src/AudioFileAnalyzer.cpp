@@ -12,6 +12,8 @@ namespace {
 using inferra::SoundFeatures;
 
 constexpr std::size_t framesOfChunk = 4096;
+/// The most samples that one step of resampling or padding makes, whatever the rate.
+constexpr std::size_t samplesOfStep = 1 << 16;
 constexpr auto windowLength = static_cast<std::int64_t>(SoundFeatures::windowLength);
 constexpr double analysisRate = SoundFeatures::sampleRate;
 
@@ -33,27 +35,30 @@ class Resampler {
   Resampler& operator=(const Resampler&) = delete;
   ~Resampler() { soxr_delete(resampler_); }
 
-  /// Appends to `output` what `input` gives; with no input, what is still held back.
-  void process(std::span<const float> input, std::vector<float>& output) {
+  /// Hands `sink` what `input` gives, a step at a time; with no input, what is still held back. However low the file's
+  /// rate, no step makes more than about `samplesOfStep` samples.
+  template <class Sink>
+  void process(std::span<const float> input, const Sink& sink) {
     const bool flushes = input.empty();
+    const auto framesOfStep = std::max<std::size_t>(1, static_cast<std::size_t>(samplesOfStep / ratio_));
     std::size_t consumed = 0;
     while (true) {
-      const std::size_t room = static_cast<std::size_t>(std::ceil((input.size() - consumed) * ratio_)) + 256;
-      const std::size_t start = output.size();
-      output.resize(start + room);
+      const std::size_t offered = std::min(input.size() - consumed, framesOfStep);
+      output_.resize(static_cast<std::size_t>(std::ceil(static_cast<double>(offered) * ratio_)) + 256);
       std::size_t taken = 0, given = 0;
-      const soxr_error_t error = soxr_process(resampler_, flushes ? nullptr : input.data() + consumed,
-                                              input.size() - consumed, &taken, output.data() + start, room, &given);
+      const soxr_error_t error = soxr_process(resampler_, flushes ? nullptr : input.data() + consumed, offered, &taken,
+                                              output_.data(), output_.size(), &given);
       if (error != nullptr) throw KBError(std::string("Resampling failed: ") + error + ".");
-      output.resize(start + given);
+      sink(std::span<const float>(output_).first(given));
       consumed += taken;
-      if (flushes ? given == 0 : consumed == input.size() && given < room) return;
+      if (flushes ? given == 0 : consumed == input.size() && given < output_.size()) return;
     }
   }
 
  private:
   double ratio_;
   soxr_t resampler_;
+  std::vector<float> output_;
 };
 
 struct Cursor {
@@ -118,7 +123,7 @@ bool ZVAudioFileAnalyzer::analyze() {
 
     std::optional<Resampler> resampler;
     if (rate != analysisRate) resampler.emplace(rate, url_);
-    std::vector<float> interleaved(framesOfChunk * channels), mono, resampled;
+    std::vector<float> interleaved(framesOfChunk * channels), mono;
     while (const std::size_t frames = file.read(interleaved)) {
       mono.assign(frames, 0);
       for (std::size_t frame = 0; frame < frames; ++frame) {
@@ -130,17 +135,12 @@ bool ZVAudioFileAnalyzer::analyze() {
         take(mono);
         continue;
       }
-      resampled.clear();
-      resampler->process(mono, resampled);
-      take(resampled);
+      resampler->process(mono, take);
     }
-    if (resampler) {
-      resampled.clear();
-      resampler->process({}, resampled);
-      take(resampled);
-    }
-    const std::int64_t missing = length - heldStart - static_cast<std::int64_t>(held.size());
-    if (missing > 0) take(std::vector<float>(static_cast<std::size_t>(missing), 0));
+    if (resampler) resampler->process({}, take);
+    const std::vector<float> zeros(samplesOfStep, 0);
+    for (std::int64_t missing; (missing = length - heldStart - static_cast<std::int64_t>(held.size())) > 0;)
+      take(std::span(zeros).first(std::min<std::size_t>(zeros.size(), static_cast<std::size_t>(missing))));
 
     for (const Entry& entry : entries_) entry.observer->requestDidComplete(*entry.request);
     return true;

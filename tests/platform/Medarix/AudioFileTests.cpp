@@ -25,8 +25,12 @@ TEST(AudioFile, ReadsEveryFormatAtItsRateAndChannels) {
     const char* name;
     int rate;
     int channels;
+    double tolerance;  // Vorbis is lossy
   };
-  for (const auto& [name, rate, channels] : {Case{"a.wav", 8000, 1}, {"b.flac", 44100, 2}, {"c.aiff", 22050, 1}}) {
+  for (const auto& [name, rate, channels, tolerance] : {Case{"a.wav", 8000, 1, 1e-4},
+                                                        {"b.flac", 44100, 2, 1e-4},
+                                                        {"c.aiff", 22050, 1, 1e-4},
+                                                        {"d.ogg", 48000, 2, 0.05}}) {
     std::vector<float> samples = test::tone(440, 3000 * channels, rate);
     test::writeSound(folder / name, samples, rate, channels);
     MXAudioFile file(folder / name);
@@ -35,7 +39,8 @@ TEST(AudioFile, ReadsEveryFormatAtItsRateAndChannels) {
     EXPECT_EQ(file.length(), 3000) << name;
     const std::vector<float> read = allOf(file);
     ASSERT_EQ(read.size(), samples.size()) << name;
-    for (std::size_t index = 0; index < read.size(); ++index) ASSERT_NEAR(read[index], samples[index], 1e-4) << name;
+    for (std::size_t index = 0; index < read.size(); ++index)
+      ASSERT_NEAR(read[index], samples[index], tolerance) << name;
     EXPECT_EQ(file.framePosition(), 3000) << name;
   }
 }
