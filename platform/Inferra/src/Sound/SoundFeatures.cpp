@@ -94,6 +94,9 @@ auto gaborKernel(double rate, double spread, bool sumsToZero) {
   return std::tuple{reach, real, imaginary};
 }
 
+/// The length of a complex number, whose parts are far too small to overflow.
+float magnitude(float real, float imaginary) { return std::sqrt(real * real + imaginary * imaginary); }
+
 std::size_t clamped(std::ptrdiff_t index, std::size_t size) {
   return static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(index, 0, static_cast<std::ptrdiff_t>(size) - 1));
 }
@@ -199,7 +202,7 @@ std::vector<float> SoundFeatures::extract(std::span<const float> window) const {
   for (std::size_t time = 0; time < frameCount; ++time) {
     for (std::size_t index = 0; index < frameLength; ++index) frame[index] = window[time * hop + index] * hann_[index];
     fft(frame.data(), spectrum.data());
-    for (std::size_t bin = 0; bin < binCount; ++bin) magnitudes[bin] = std::hypot(spectrum[bin].r, spectrum[bin].i);
+    for (std::size_t bin = 0; bin < binCount; ++bin) magnitudes[bin] = magnitude(spectrum[bin].r, spectrum[bin].i);
     for (std::size_t band = 0; band < bandCount; ++band) {
       float sum = 0;
       for (std::size_t tap = 0; tap < melWeights_[band].size(); ++tap)
@@ -269,44 +272,56 @@ std::vector<float> SoundFeatures::extract(std::span<const float> window) const {
     for (std::size_t band = 0; band < modulationBands; ++band) {
       double sum = 0;
       for (std::size_t bin = modulationEdges[band]; bin < modulationEdges[band + 1]; ++bin)
-        sum += std::hypot(modulation[bin].r, modulation[bin].i);
+        sum += magnitude(modulation[bin].r, modulation[bin].i);
       features.push_back(static_cast<float>(
           std::log(sum / static_cast<double>(modulationEdges[band + 1] - modulationEdges[band]) / frameCount + 1e-4)));
     }
   }
 
-  // Spectro-temporal Gabor filters: each temporal kernel over every band, then each spectral kernel up and down.
-  std::vector<float> response(gaborBands * gaborFrames);
+  // Spectro-temporal Gabor filters: each temporal kernel over every band, then each spectral kernel up and down. Edges
+  // are extended by their own values, and the sums run over contiguous memory.
+  const int longestReach = std::ranges::max(temporal_, {}, &Kernel::reach).reach;
+  std::vector<float> extended(frameCount + 2 * static_cast<std::size_t>(longestReach));
   std::vector<float> real(bandCount * gaborFrames), imaginary(bandCount * gaborFrames);
+  std::vector<float> up(gaborBands * gaborFrames), down(gaborBands * gaborFrames);
+  std::array<float, gaborFrames> a{}, b{}, c{}, d{};
   for (const Kernel& temporal : temporal_) {
-    for (std::size_t band = 0; band < bandCount; ++band)
+    for (std::size_t band = 0; band < bandCount; ++band) {
+      for (std::size_t index = 0; index < extended.size(); ++index)
+        extended[index] =
+            logMel[clamped(static_cast<std::ptrdiff_t>(index) - longestReach, frameCount) * bandCount + band];
+      const std::size_t taps = temporal.real.size();
       for (std::size_t out = 0; out < gaborFrames; ++out) {
-        const auto time = static_cast<std::ptrdiff_t>(out * gaborStride);
+        // The kernel's taps run backwards in time, as a convolution's do.
+        const float* first = &extended[out * gaborStride + static_cast<std::size_t>(longestReach - temporal.reach)];
         float sumReal = 0, sumImaginary = 0;
-        for (int tap = -temporal.reach; tap <= temporal.reach; ++tap) {
-          const float value = logMel[clamped(time - tap, frameCount) * bandCount + band];
-          sumReal += temporal.real[tap + temporal.reach] * value;
-          sumImaginary += temporal.imaginary[tap + temporal.reach] * value;
+        for (std::size_t tap = 0; tap < taps; ++tap) {
+          sumReal += temporal.real[taps - 1 - tap] * first[tap];
+          sumImaginary += temporal.imaginary[taps - 1 - tap] * first[tap];
         }
         real[band * gaborFrames + out] = sumReal;
         imaginary[band * gaborFrames + out] = sumImaginary;
       }
+    }
     for (const Kernel& spectral : spectral_) {
-      std::vector<float> up(response.size()), down(response.size());
       for (std::size_t outBand = 0; outBand < gaborBands; ++outBand) {
+        a.fill(0), b.fill(0), c.fill(0), d.fill(0);
         const auto band = static_cast<std::ptrdiff_t>(outBand * gaborStride);
-        for (std::size_t out = 0; out < gaborFrames; ++out) {
-          float a = 0, b = 0, c = 0, d = 0;
-          for (int tap = -spectral.reach; tap <= spectral.reach; ++tap) {
-            const std::size_t cell = clamped(band - tap, bandCount) * gaborFrames + out;
-            const float gr = spectral.real[tap + spectral.reach], gi = spectral.imaginary[tap + spectral.reach];
-            a += gr * real[cell];
-            b += gi * imaginary[cell];
-            c += gr * imaginary[cell];
-            d += gi * real[cell];
+        for (int tap = -spectral.reach; tap <= spectral.reach; ++tap) {
+          const std::size_t row = clamped(band - tap, bandCount) * gaborFrames;
+          const float gr = spectral.real[tap + spectral.reach], gi = spectral.imaginary[tap + spectral.reach];
+          const float* __restrict realRow = &real[row];
+          const float* __restrict imaginaryRow = &imaginary[row];
+          for (std::size_t out = 0; out < gaborFrames; ++out) {
+            a[out] += gr * realRow[out];
+            b[out] += gi * imaginaryRow[out];
+            c[out] += gr * imaginaryRow[out];
+            d[out] += gi * realRow[out];
           }
-          up[outBand * gaborFrames + out] = std::hypot(a - b, c + d);
-          down[outBand * gaborFrames + out] = std::hypot(a + b, c - d);
+        }
+        for (std::size_t out = 0; out < gaborFrames; ++out) {
+          up[outBand * gaborFrames + out] = magnitude(a[out] - b[out], c[out] + d[out]);
+          down[outBand * gaborFrames + out] = magnitude(a[out] + b[out], c[out] - d[out]);
         }
       }
       for (const std::vector<float>* magnitudes : {&up, &down}) {
