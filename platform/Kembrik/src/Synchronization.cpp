@@ -3,10 +3,9 @@
 namespace quenfold {
 
 void KBSemaphore::signal() {
-  {
-    const std::scoped_lock lock(mutex_);
-    ++count_;
-  }
+  // Notified under the lock, so that a waiter that returns may destroy the semaphore at once.
+  const std::scoped_lock lock(mutex_);
+  ++count_;
   positive_.notify_one();
 }
 

@@ -21,7 +21,8 @@ class KBLock {
   std::mutex mutex_;
 };
 
-/// A count that `wait` takes one from, waiting while it is zero, and `signal` adds one to.
+/// A count that `wait` takes one from, waiting while it is zero, and `signal` adds one to. A thread whose `wait` has
+/// returned may destroy the semaphore, even while the thread that signalled it is still returning from `signal`.
 class KBSemaphore {
  public:
   /// Starts at `count`, which may be zero.
