@@ -21,7 +21,8 @@ namespace quenfold {
 ///     analyzer.analyze();
 ///
 /// The file's channels are mixed to one and its rate is changed to 16 kHz as it is read, a piece at a time, so that a
-/// long file is never held whole. A file of exactly 975 ms gives one window. One thread at a time may use an analyzer.
+/// long file is never held whole. A file of exactly 975 ms gives one window. One thread at a time may use an analyzer,
+/// and never from within its own completion handler.
 class ZVAudioFileAnalyzer {
  public:
   /// Opens the file. Throws the `KBError` of one that cannot be read as audio, or whose rate is not above zero.
