@@ -12,6 +12,7 @@ std::string predict(Arguments arguments) {
       imageAlgorithms(),
       detectionAlgorithms(),
       textAlgorithms(),
+      soundAlgorithms(),
   };
   for (const Algorithms& family : families) {
     for (const Algorithm& algorithm : family) {

@@ -29,5 +29,7 @@ Algorithms imageAlgorithms();
 Algorithms detectionAlgorithms();
 /// The tasks "text", on tables of "text" and "label", and "tag", on records of "tokens" and "labels".
 Algorithms textAlgorithms();
+/// The task "sound", on a folder of label folders.
+Algorithms soundAlgorithms();
 
 }  // namespace quenfold::bench

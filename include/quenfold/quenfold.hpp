@@ -17,6 +17,7 @@
 #include <quenfold/Models/Tasks/ImageClassification/VxImageClassifier.hpp>
 #include <quenfold/Models/Tasks/ObjectDetection/VxObjectDetector.hpp>
 #include <quenfold/Models/Tasks/Recommendation/VxRecommender.hpp>
+#include <quenfold/Models/Tasks/SoundClassification/VxSoundClassifier.hpp>
 #include <quenfold/Models/Tasks/TextClassification/VxTextClassifier.hpp>
 #include <quenfold/Models/Tasks/WordEmbedding/VxWordEmbedding.hpp>
 #include <quenfold/Models/Tasks/WordTagging/VxWordTagger.hpp>

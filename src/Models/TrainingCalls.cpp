@@ -58,7 +58,10 @@ class Assembly {
       case Destination::arguments: arguments_.add(key, value); break;
       case Destination::extraData: extraData_.add(key, value); break;
       case Destination::options: options_.add(QNFFeatureValue(key), value); break;
-      case Destination::initialOptions: initialOptions_.add(QNFFeatureValue(key), value); break;
+      case Destination::initialOptions:
+        // The sound classifier takes its feature extractor among its options, as it has no "init_options".
+        (type_ == soundClassifier ? options_ : initialOptions_).add(QNFFeatureValue(key), value);
+        break;
       case Destination::augmentation: augmentation_.add(QNFFeatureValue(key), value); break;
     }
   }

@@ -6,6 +6,7 @@
 #include <Inferra/ImageNetwork.hpp>
 #include <Inferra/ItemRecommender.hpp>
 #include <Inferra/ObjectDetector.hpp>
+#include <Inferra/SoundClassifier.hpp>
 #include <Inferra/TabularPredictor.hpp>
 #include <Inferra/Text/Gazetteer.hpp>
 #include <Inferra/Text/TextClassifier.hpp>
@@ -35,12 +36,18 @@ const std::initializer_list<PredictorKind> kinds{
     kind<ItemRecommender>,
 
     // Texts
-    kind<TextClassifier>, kind<WordTagger>, kind<WordEmbedding>, kind<Gazetteer>,
+    kind<TextClassifier>,
+    kind<WordTagger>,
+    kind<WordEmbedding>,
+    kind<Gazetteer>,
 
     // Images
-    kind<ImageClassifier>, kind<ImageNetwork>, kind<ObjectDetector>,
+    kind<ImageClassifier>,
+    kind<ImageNetwork>,
+    kind<ObjectDetector>,
 
     // Sounds and sensors
+    kind<SoundClassifier>,
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "Learners/Detection/DetectorLearner.hpp"
 #include "Learners/Image/ImageLearner.hpp"
 #include "Learners/Recommender/ItemSimilarityLearner.hpp"
+#include "Learners/Sound/SoundLearner.hpp"
 #include "Learners/Tabular/TabularKinds.hpp"
 #include "Learners/Text/TextLearners.hpp"
 
@@ -39,6 +40,7 @@ const std::initializer_list<ModelKind> kinds{
     {"object_recognizer", learnObjectDetector},
 
     // Sounds and sensors
+    {"sound_classifier", learnSoundClassifier},
 };
 
 }  // namespace

@@ -1,0 +1,76 @@
+#include <algorithm>
+#include <utility>
+
+#include <Kembrik/OperationQueue.hpp>
+
+namespace quenfold {
+
+KBOperationQueue::~KBOperationQueue() {
+  {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return waiting_.empty() && running_ == 0; });
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  for (std::thread& thread : threads_) thread.join();
+}
+
+std::int64_t KBOperationQueue::defaultMaxConcurrentOperationCount() {
+  return std::max<std::int64_t>(1, std::thread::hardware_concurrency());
+}
+
+std::int64_t KBOperationQueue::maxConcurrentOperationCount() const {
+  const std::scoped_lock lock(mutex_);
+  return limit_;
+}
+
+void KBOperationQueue::setMaxConcurrentOperationCount(std::int64_t count) {
+  {
+    const std::scoped_lock lock(mutex_);
+    limit_ = std::max<std::int64_t>(1, count);
+  }
+  changed_.notify_all();
+}
+
+void KBOperationQueue::addOperationWithBlock(std::function<void()> block) {
+  {
+    const std::scoped_lock lock(mutex_);
+    waiting_.push_back(std::move(block));
+    // A new thread only when every thread is busy and the limit allows one more.
+    if (idleThreads_ == 0 && std::cmp_less(threads_.size(), limit_)) threads_.emplace_back([this] { serve(); });
+  }
+  changed_.notify_all();
+}
+
+void KBOperationQueue::waitUntilAllOperationsAreFinished() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return waiting_.empty() && running_ == 0; });
+  if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+}
+
+void KBOperationQueue::serve() {
+  std::unique_lock lock(mutex_);
+  while (true) {
+    ++idleThreads_;
+    changed_.wait(lock, [&] { return stopping_ || (!waiting_.empty() && running_ < limit_); });
+    --idleThreads_;
+    if (stopping_) return;
+    std::function<void()> block = std::move(waiting_.front());
+    waiting_.pop_front();
+    ++running_;
+    lock.unlock();
+    std::exception_ptr failure;
+    try {
+      block();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    block = nullptr;
+    lock.lock();
+    --running_;
+    if (failure && !failure_) failure_ = failure;
+    changed_.notify_all();
+  }
+}
+
+}  // namespace quenfold

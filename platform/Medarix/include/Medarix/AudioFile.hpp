@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include <Kembrik/URL.hpp>
+
+namespace quenfold {
+
+/// How the frames of an audio file are laid out: a rate and a number of channels.
+struct MXAudioFormat {
+  double sampleRate = 0;          ///< Frames a second.
+  std::int64_t channelCount = 0;  ///< Samples in each frame.
+};
+
+/// An audio file, open for reading from the start to the end: WAV, AIFF, FLAC, Ogg Vorbis or Opus, MP3, and the other
+/// formats that libsndfile reads, at any rate and with any number of channels.
+///
+///     MXAudioFile file("bark.flac");
+///     std::vector<float> frames(4096 * file.fileFormat().channelCount);
+///     while (const std::size_t count = file.read(frames)) use(std::span(frames).first(count * channels));
+///
+/// The file is never held whole. One thread at a time may use an audio file; any number may use others.
+/// Whatever fails throws a `KBError` that names the file.
+class MXAudioFile {
+ public:
+  /// Opens the file for reading. A file that cannot be opened, or holds no audio that can be decoded, is an error that
+  /// says why.
+  explicit MXAudioFile(const URL& url);
+  MXAudioFile(MXAudioFile&&) noexcept;
+  MXAudioFile& operator=(MXAudioFile&&) noexcept;
+  /// Closes the file.
+  ~MXAudioFile();
+
+  /// The file that is read.
+  [[nodiscard]] const URL& url() const { return url_; }
+  /// The rate and channels of its frames.
+  [[nodiscard]] const MXAudioFormat& fileFormat() const { return format_; }
+  /// How many frames the file says it holds.
+  [[nodiscard]] std::int64_t length() const { return length_; }
+  /// How many frames have been read.
+  [[nodiscard]] std::int64_t framePosition() const { return position_; }
+
+  /// Reads the next frames into `samples`, interleaved, as numbers from -1 to 1: as many whole frames as fit, or as
+  /// remain. Returns the number of frames, which is 0 only at the end. A file that ends before its `length`, or whose
+  /// data cannot be decoded, is an error.
+  std::size_t read(std::span<float> samples);
+
+ private:
+  struct Handle;
+
+  URL url_;
+  std::unique_ptr<Handle> handle_;
+  MXAudioFormat format_;
+  std::int64_t length_ = 0;
+  std::int64_t position_ = 0;
+};
+
+}  // namespace quenfold

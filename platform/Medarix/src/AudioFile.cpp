@@ -1,0 +1,58 @@
+#include <algorithm>
+#include <fstream>
+#include <string>
+
+#include <sndfile.h>
+
+#include <Kembrik/Error.hpp>
+#include <Medarix/AudioFile.hpp>
+
+namespace quenfold {
+
+struct MXAudioFile::Handle {
+  SNDFILE* file;
+  ~Handle() { sf_close(file); }
+};
+
+MXAudioFile::MXAudioFile(const URL& url) : url_(url) {
+  if (!url.isFileURL()) throw KBError("The audio file " + url.description() + " is not a local file.");
+  // libsndfile keeps the reason for a failed opening where other threads may overwrite it, so the commonest is told
+  // first.
+  if (!std::ifstream(url.path()).is_open())
+    throw KBError("The audio file " + url.path() + " does not exist or cannot be read.");
+  SF_INFO info{};
+  SNDFILE* file = sf_open(url.path().c_str(), SFM_READ, &info);
+  if (file == nullptr) {
+    throw KBError("The audio file " + url.path() + " cannot be opened: " + sf_strerror(nullptr) + ".");
+  }
+  handle_.reset(new Handle{file});
+  if (info.samplerate < 0 || info.channels <= 0 || info.frames < 0) {
+    throw KBError("The audio file " + url.path() + " gives a format that cannot be read.");
+  }
+  // Decoded samples come as floats in [-1, 1], and not clipped beyond.
+  sf_command(file, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
+  format_ = {static_cast<double>(info.samplerate), info.channels};
+  length_ = info.frames;
+}
+
+MXAudioFile::MXAudioFile(MXAudioFile&&) noexcept = default;
+MXAudioFile& MXAudioFile::operator=(MXAudioFile&&) noexcept = default;
+MXAudioFile::~MXAudioFile() = default;
+
+std::size_t MXAudioFile::read(std::span<float> samples) {
+  const auto channels = static_cast<std::size_t>(format_.channelCount);
+  const sf_count_t wanted = std::min<sf_count_t>(static_cast<sf_count_t>(samples.size() / channels),
+                                                 static_cast<sf_count_t>(length_ - position_));
+  if (wanted <= 0) return 0;
+  const sf_count_t count = sf_readf_float(handle_->file, samples.data(), wanted);
+  if (count <= 0) {
+    const int code = sf_error(handle_->file);
+    const std::string reason = code != SF_ERR_NO_ERROR ? sf_error_number(code) : "it ends early";
+    throw KBError("The audio file " + url_.path() + " cannot be read after frame " + std::to_string(position_) +
+                  " of " + std::to_string(length_) + ": " + reason + ".");
+  }
+  position_ += count;
+  return static_cast<std::size_t>(count);
+}
+
+}  // namespace quenfold

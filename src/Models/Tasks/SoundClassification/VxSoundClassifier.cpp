@@ -1,0 +1,123 @@
+#include <algorithm>
+#include <utility>
+
+#include <Kembrik/Synchronization.hpp>
+#include <Zonvex/AudioFileAnalyzer.hpp>
+
+#include <quenfold/DataTables/_ResultType.hpp>
+#include <quenfold/Models/Tasks/SoundClassification/VxSoundClassifier.hpp>
+#include <quenfold/Models/Tasks/SoundClassification/_AudioUtilities.hpp>
+#include <quenfold/Models/_ValidationUtilities.hpp>
+#include <quenfold/Utilities/TextForms.hpp>
+#include <quenfold/Wrappers/Log.hpp>
+#include <quenfold/Wrappers/QNFSoundForwarders.hpp>
+
+#include "Models/Tasks/SoundClassification/FeatureTable.hpp"
+#include "Models/Tasks/SoundClassification/Voting.hpp"
+
+namespace quenfold {
+namespace {
+
+using Option = _TrainingOption;
+
+constexpr const char* featureExtractorName = "vggish";
+
+std::vector<Option> convertParameters(const VxSoundClassifier::ModelParameters& parameters) {
+  return {Option::maxIterations(parameters.maxIterations), Option::featureExtractorName(featureExtractorName)};
+}
+
+std::shared_ptr<_Model> trained(const VxDataTable& table, const std::string& audioColumn,
+                                const std::string& labelColumn, const VxSoundClassifier::ModelParameters& parameters) {
+  _ValidationUtilities::validateTableFormat(table, "AudioURL", {audioColumn});
+  _ValidationUtilities::validateTableFormat(table, "Label", {labelColumn});
+  std::vector<Option> options = convertParameters(parameters);
+  const auto [validation, training] = parameters.validation.generateTables(table, parameters.overlapFactor);
+  options.push_back(Option::validationData(validation));
+  return std::make_shared<_Model>(_ModelType::soundClassifier, training, labelColumn,
+                                  std::vector<std::string>{audioColumn}, options);
+}
+
+std::vector<std::string> performRequests(const VxModel& model, const std::vector<URL>& files) {
+  const auto request = std::make_shared<const ZVClassifySoundRequest>(model);
+  std::vector<std::string> labels;
+  for (const URL& file : files) {
+    // The analyzer goes first, and waits for its thread, before the semaphore that the thread signals.
+    KBSemaphore finished(0);
+    ZVAudioFileAnalyzer analyzer(file);
+    const std::shared_ptr<ZVResultsCollector> collector = __ZVResultsCollector::resultsCollector();
+    analyzer.addRequest(request, collector);
+    analyzer.analyzeWithCompletionHandler([&finished](bool) { finished.signal(); });
+    finished.wait();
+    if (const std::vector<KBError> errors = collector->errors(); !errors.empty()) throw errors.front();
+    labels.push_back(majorityClassification(collector->results()));
+  }
+  return labels;
+}
+
+std::optional<VxModelMetadata> addSoundClassifierSpecificMetadata(std::optional<VxModelMetadata> metadata) {
+  if (!metadata) return metadata;
+  auto& pairs = metadata->additional;
+  if (!pairs) pairs.emplace();
+  const auto [found, isNew] = pairs->try_emplace(audioSampleRateMetadataKey, requiredAudioSampleRateForVGGish);
+  if (!isNew && found->second != requiredAudioSampleRateForVGGish) {
+    _print("Sample rate " + found->second + "Hz is set incorrectly, change it to " + requiredAudioSampleRateForVGGish +
+           "Hz.\n");
+    found->second = requiredAudioSampleRateForVGGish;
+  }
+  return metadata;
+}
+
+}  // namespace
+
+VxSoundClassifier::VxSoundClassifier(const LabeledFiles& trainingData, const ModelParameters& parameters)
+    : _TrainerWithParameters(trained(generateTable(trainingData, parameters.overlapFactor), parameterFeaturesKey,
+                                     defaultLabelColumnName, parameters),
+                             parameters) {
+  for (const auto& [label, files] : trainingData) classNames_.push_back(label);
+}
+
+VxSoundClassifier::VxSoundClassifier(const DataSource& trainingData, const ModelParameters& parameters)
+    : VxSoundClassifier(trainingData.labeledSounds(), parameters) {}
+
+std::vector<std::string> VxSoundClassifier::predictions(const std::vector<URL>& files) const {
+  return performRequests(model(), files);
+}
+
+VxClassifierMetrics VxSoundClassifier::evaluation(const LabeledFiles& testingData) const {
+  LabeledFiles usable;
+  std::vector<std::string> labels;
+  for (const auto& [label, files] : testingData) {
+    usable[label] = _AudioUtilities::validateAudioURLs(files);
+    labels.push_back(label);
+  }
+  const std::optional<VxDataTable> table =
+      _attempt<std::exception>([&] { return generateTable(usable, modelParameters().overlapFactor); });
+
+  if (labels != classNames_) {
+    std::vector<std::string> unknown;
+    for (const std::string& label : labels)
+      if (std::ranges::find(classNames_, label) == classNames_.end()) unknown.push_back(forms::inQuotes(label));
+    if (unknown.size() == 1)
+      log("The model was not trained on audio files with the label [" + unknown.front() + "]", KBLogType::info);
+    else if (unknown.size() > 1)
+      log("The model was not trained on audio files with the labels [" + forms::joined(unknown) + "].",
+          KBLogType::info);
+  }
+  return _model()->classifierEvaluation(table);
+}
+
+VxClassifierMetrics VxSoundClassifier::evaluation(const DataSource& testingData) const {
+  if (const auto sounds = _attempt<std::exception>([&] { return testingData.labeledSounds(); }))
+    return evaluation(*sounds);
+  return VxClassifierMetrics(QuenfoldError::io("Could not extract audio from the given data source."));
+}
+
+void VxSoundClassifier::write(const URL& url, const std::optional<VxModelMetadata>& metadata) const {
+  _model()->write(url, addSoundClassifierSpecificMetadata(metadata));
+}
+
+void VxSoundClassifier::writeToFile(const std::string& path, const std::optional<VxModelMetadata>& metadata) const {
+  _model()->writeToFile(path, addSoundClassifierSpecificMetadata(metadata));
+}
+
+}  // namespace quenfold

@@ -1,0 +1,334 @@
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+#include <Kembrik/Log.hpp>
+#include <Zonvex/AudioFileAnalyzer.hpp>
+
+#include <quenfold/Models/Tasks/SoundClassification/VxSoundClassifier.hpp>
+#include <quenfold/Models/Tasks/SoundClassification/_AudioUtilities.hpp>
+
+#include "Models/ModelRoad.hpp"
+#include "Models/Tasks/SoundClassification/FeatureTable.hpp"
+#include "Models/Tasks/SoundClassification/Voting.hpp"
+#include "Support/Outcomes.hpp"
+#include "Support/SoundFiles.hpp"
+#include "Support/TemporaryFolder.hpp"
+
+namespace quenfold::test {
+namespace {
+
+using namespace testing;
+using DataSource = VxSoundClassifier::DataSource;
+using ModelParameters = VxSoundClassifier::ModelParameters;
+using Validation = ModelParameters::ValidationData;
+
+std::int64_t exampleCountOf(const VxClassifierMetrics& metrics) {
+  return metrics.confusion().column<std::int64_t>("Count").sum().value_or(0);
+}
+
+std::vector<std::string> logTextsOf(const KBLogCapture& log, const std::string& category) {
+  std::vector<std::string> texts;
+  for (const KBLogRecord& record : log.records())
+    if (record.category == category) texts.push_back(record.text);
+  return texts;
+}
+
+class SoundClassifier : public Test {
+ protected:
+  /// Writes `count` hums and as many hisses, 1.5 s each, at several rates and channel counts, into subfolders of
+  /// `name`.
+  DataSource recorded(const std::string& name, int count) {
+    for (const std::string label : {"hiss", "hum"}) {
+      std::filesystem::create_directories(folder / (name + "/" + label));
+      for (int index = 0; index < count; ++index) {
+        const int rate = index % 2 == 0 ? 16000 : 22050;
+        std::vector<float> sound =
+            label == "hum" ? tone(140 + 20 * index, rate * 3 / 2, rate) : noise(rate * 3 / 2, 100 * count + index);
+        write(name + "/" + label + "/" + std::to_string(index) + (index % 3 == 2 ? ".flac" : ".wav"), sound, rate);
+      }
+    }
+    return DataSource::labeledDirectories(folder / name);
+  }
+
+  std::string write(const std::string& name, const std::vector<float>& samples, int rate, int channels = 1) const {
+    std::filesystem::create_directories(std::filesystem::path(folder / name).parent_path());
+    return writeSound(folder / name, samples, rate, channels);
+  }
+
+  /// A FLAC file of noise that ends, damaged, halfway.
+  std::string cutShort(const std::string& name) const {
+    const std::string path = write(name, noise(16000 * 4, 5), 16000);
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+    return path;
+  }
+
+  TemporaryFolder folder;
+};
+
+TEST_F(SoundClassifier, LearnsFromAFolderAndAnswersAlikeOnEveryRoad) {
+  const VxSoundClassifier classifier(recorded("train", 4));
+  const LabeledFiles unseen = recorded("test", 2).labeledSounds();
+  EXPECT_EQ(classifier.trainingMetrics().classificationError(), 0);
+  EXPECT_EQ(exampleCountOf(classifier.trainingMetrics()), 8 * 2);  // two windows a file
+  EXPECT_FALSE(classifier.validationMetrics().isValid());          // too few windows for a split
+  const VxClassifierMetrics evaluation = classifier.evaluation(unseen);
+  EXPECT_EQ(evaluation.classificationError(), 0);
+  EXPECT_EQ(exampleCountOf(evaluation), 4 * 2);
+  EXPECT_THAT(classifier.description(), StartsWith("SoundClassifier\n\nParameters\nMax Iterations: 25\n\nPerf"));
+
+  const std::vector<URL> files{unseen.at("hum")[0], unseen.at("hiss")[1], unseen.at("hum")[1]};
+  EXPECT_THAT(classifier.predictions(files), ElementsAre("hum", "hiss", "hum"));
+  EXPECT_THAT(classifier.predictions({}), IsEmpty());
+
+  const VxDataTable table = generateTable(unseen, 0.5);
+  const VxUntypedColumn predicted = classifier._model()->predictions(table, {"features"});
+  std::vector<Sample> samples;
+  for (std::int64_t row = 0; row < predicted.count(); ++row)
+    samples.push_back({{{"features", table["features"][row].multiArrayValue()->vxMultiArray()}},
+                       VxFeatureValue(*predicted[row].stringValue())});
+  const VxModel loaded = expectSameModelFromFile(classifier, samples);
+  EXPECT_EQ(loaded.kind(), "sound_classifier");
+}
+
+TEST_F(SoundClassifier, RefusesAnOverlapFactorOutOfRangeOrNotANumber) {
+  const LabeledFiles sounds = recorded("train", 2).labeledSounds();
+  struct Case {
+    double overlap;
+    const char* shown;
+  };
+  for (const auto& [overlap, shown] : {Case{-0.1, "-0.1"}, {1.0, "1.0"}, {1.5, "1.5"}, {std::nan(""), "nan"}}) {
+    const std::string message = "Overlap factor needs to be >= 0.0 and < 1.0. Provided " + std::string(shown) + ".";
+    std::string reason;
+    EXPECT_EQ(outputOf([&] {
+                reason =
+                    messageOf<QuenfoldError>([&] { return VxSoundClassifier(sounds, {.overlapFactor = overlap}); });
+                return 0;
+              }),
+              message + "\n");
+    EXPECT_EQ(reason, message);
+  }
+  const VxSoundClassifier sideBySide(sounds, {.overlapFactor = 0.0});
+  EXPECT_EQ(exampleCountOf(sideBySide.trainingMetrics()), 4);  // one window a file
+}
+
+TEST_F(SoundClassifier, TakesItsValidationFromTheChoiceMade) {
+  const LabeledFiles sounds = recorded("train", 2).labeledSounds();
+  const LabeledFiles others = recorded("other", 1).labeledSounds();
+  struct Case {
+    Validation validation;
+    bool isValid;
+    std::int64_t examples;
+  };
+  for (const auto& [validation, isValid, examples] : {Case{Validation::split(), false, 0},
+                                                      {Validation::none(), false, 0},
+                                                      {Validation::dictionary({}), false, 0},
+                                                      {Validation::dictionary(others), true, 4}}) {
+    const VxSoundClassifier classifier(sounds, {.validation = validation});
+    EXPECT_EQ(classifier.validationMetrics().isValid(), isValid);
+    if (isValid) {
+      EXPECT_EQ(exampleCountOf(classifier.validationMetrics()), examples);
+    }
+  }
+  const std::string damaged = cutShort("bad/hum/cut.flac");
+  EXPECT_THAT(messageOf<KBError>([&] {
+                return VxSoundClassifier(sounds, {.validation = Validation::dictionary({{"hum", {damaged}}})});
+              }),
+              HasSubstr(damaged));
+}
+
+TEST_F(SoundClassifier, ViewsItsValidationAsAnOptionalDictionary) {
+  ModelParameters parameters;
+  EXPECT_EQ(parameters.maxIterations, 25);
+  EXPECT_EQ(parameters.overlapFactor, 0.5);
+  EXPECT_EQ(parameters.validationData(), std::nullopt);
+  parameters.setValidationData(LabeledFiles());
+  EXPECT_TRUE(parameters.validation.isNone());
+  EXPECT_EQ(parameters.validationData(), LabeledFiles());
+  const LabeledFiles sounds{{"hum", {URL("a.wav")}}};
+  parameters.setValidationData(sounds);
+  EXPECT_EQ(parameters.validationData(), sounds);
+  parameters.setValidationData(std::nullopt);
+  EXPECT_NE(parameters.validation.payload<VxSplitStrategy>(), nullptr);
+  EXPECT_NE(Validation::from(DataSource::labeledDirectories(folder / "missing")).payload<VxSplitStrategy>(), nullptr);
+  EXPECT_EQ(ModelParameters{.maxIterations = 10}.description(), "Max Iterations: 10\n");
+}
+
+TEST_F(SoundClassifier, ExtractsRowsInFileOrderWithAProgressTable) {
+  const std::vector<float> hum = tone(200, 15600, 16000);
+  LabeledFiles sounds;
+  for (int index = 0; index < 9; ++index) {
+    std::vector<float> sound = hum;
+    sound.resize(16000 * (1 + index % 3), 0);  // silence after the first window gives no rows
+    sounds[index < 5 ? "a" : "b"].push_back(write(std::to_string(index) + ".wav", sound, 16000));
+  }
+  const KBLogCapture log;
+  VxDataTable table;
+  const std::string output = outputOf([&] {
+    table = createFeatureDataTable(sounds, 9, 0.0);
+    return 0;
+  });
+  EXPECT_THAT(output, StartsWith("Processing 9 files\nExtracting features for file://"));
+  EXPECT_THAT(output, EndsWith(" File 9 of 9\n"));
+  ASSERT_EQ(table.size().rows, 9);
+  for (std::int64_t row = 0; row < 9; ++row) EXPECT_EQ(table["classLabel"][row], VxDataValue(row < 5 ? "a" : "b"));
+  const VxMultiArray first = table["features"][0].multiArrayValue()->vxMultiArray();
+  EXPECT_EQ(first.count(), 1637);
+  EXPECT_EQ(table["features"][8].multiArrayValue()->vxMultiArray(), first);  // the same hum
+
+  std::vector<std::string> events = logTextsOf(log, "table_printer");
+  ASSERT_EQ(events.size(), 4 + 9 * 3 + 1);
+  EXPECT_EQ(events[0], "event: 0");
+  EXPECT_EQ(events.back(), "event: 3");
+  for (std::size_t row = 0; row < 9; ++row) {
+    EXPECT_EQ(events[4 + 3 * row + 1], "event: 2, column: 1, value: " + std::to_string(row + 1));
+    EXPECT_EQ(events[4 + 3 * row + 2], "event: 2, column: 2, value: 9");
+  }
+}
+
+TEST_F(SoundClassifier, ExtractsNothingFromNoFilesAndRefusesNoLabels) {
+  {
+    const KBLogCapture log;
+    EXPECT_EQ(outputOf([&] {
+                EXPECT_EQ(messageOf<QuenfoldError>([&] { return createFeatureDataTable({}, 0, 0.5); }),
+                          "Data table is empty");
+                return 0;
+              }),
+              "");
+    EXPECT_THAT(log.records(), IsEmpty());
+  }
+  const KBLogCapture log;
+  VxDataTable table;
+  EXPECT_EQ(outputOf([&] {
+              table = createFeatureDataTable({{"a", {}}}, 0, 0.5);
+              return 0;
+            }),
+            "Processing 0 files\n");
+  EXPECT_EQ(table.size().rows, 0);
+  EXPECT_THAT(logTextsOf(log, "table_printer"), SizeIs(5));
+  EXPECT_EQ(messageOf<QuenfoldError>([&] { return VxSoundClassifier(LabeledFiles()); }), "Data table is empty");
+}
+
+TEST_F(SoundClassifier, ThrowsThePlatformErrorOfAFileThatFailsAtTheStartOrMidway) {
+  const std::string good = write("good.wav", noise(16000, 1), 16000);
+  const std::string text = folder.write("text.wav", "no sound");
+  const std::string damaged = cutShort("cut.flac");
+  for (const std::string& bad : {text, damaged}) {
+    std::string message;
+    const std::string output = outputOf([&] {
+      message = messageOf<KBError>([&] { return createFeatureDataTable({{"a", {good, bad, good}}}, 3, 0.5); });
+      return 0;
+    });
+    EXPECT_THAT(message, HasSubstr(bad));
+    EXPECT_THAT(output, HasSubstr(" File 2 of 3\n"));  // the others were done
+  }
+  const VxSoundClassifier classifier(recorded("train", 2));
+  EXPECT_THAT(messageOf<KBError>([&] { return classifier.predictions({good, damaged}); }), HasSubstr(damaged));
+  EXPECT_THAT(messageOf<KBError>([&] { return classifier.predictions({text}); }), HasSubstr(text));
+}
+
+TEST_F(SoundClassifier, LetsSilenceNeitherTrainNorVote) {
+  const VxSoundClassifier classifier(recorded("train", 2));
+  std::vector<float> padded = noise(16000, 9);
+  padded.resize(16000 * 5, 0);
+  const std::string silent = write("silent.wav", std::vector<float>(16000 * 2, 0), 16000);
+  EXPECT_THAT(classifier.predictions({write("padded.wav", padded, 16000), silent}), ElementsAre("hiss", ""));
+  EXPECT_EQ(generateTable({{"hiss", {silent}}}, 0.5).size().rows, 0);
+}
+
+std::shared_ptr<const ZVResult> windowOf(std::vector<std::string> labels) {
+  std::vector<ZVClassification> classes;
+  for (const std::string& label : labels) classes.push_back({label, 0.5});
+  return std::make_shared<ZVClassificationResult>(ZVTimeRange{}, classes);
+}
+
+TEST(MajorityClassification, TakesTheLabelThatReachedTheMostVotesFirst) {
+  struct Case {
+    std::vector<std::vector<std::string>> windows;
+    std::string label;
+  };
+  for (const auto& [windows, label] : {Case{{{"A"}, {"B"}, {"B"}, {"A"}}, "B"},
+                                       {{{"A"}, {"B"}}, "A"},
+                                       {{{"C", "A"}}, "C"},
+                                       {{{}, {}, {"B", "A"}}, "B"},
+                                       {{}, ""}}) {
+    std::vector<std::shared_ptr<const ZVResult>> results;
+    for (const auto& window : windows) results.push_back(windowOf(window));
+    EXPECT_EQ(majorityClassification(results), label) << windows.size() << " windows";
+  }
+}
+
+TEST_F(SoundClassifier, WritesTheSampleRateIntoItsMetadata) {
+  const VxSoundClassifier classifier(recorded("train", 2));
+  const auto userDefinedOf = [&](const std::optional<VxModelMetadata>& metadata) {
+    classifier.write(folder / "out/", metadata);
+    return VxModel::modelWithContentsOfURL(folder / "out/SoundClassifier.vxmodel").metadata().userDefined;
+  };
+  using Pairs = std::map<std::string, std::string>;
+  EXPECT_EQ(userDefinedOf(std::nullopt), Pairs());
+  EXPECT_EQ(userDefinedOf(VxModelMetadata{}), (Pairs{{"sampleRate", "16000"}}));
+  std::optional<Pairs> written;
+  EXPECT_THAT(outputOf([&] {
+                written = userDefinedOf(VxModelMetadata{.additional = Pairs{{"sampleRate", "44100"}, {"mic", "A"}}});
+                return 0;
+              }),
+              StartsWith("Sample rate 44100Hz is set incorrectly, change it to 16000Hz.\n\nNo file name"));
+  EXPECT_EQ(written, (Pairs{{"mic", "A"}, {"sampleRate", "16000"}}));
+}
+
+TEST_F(SoundClassifier, ReportsWhatItCannotEvaluate) {
+  const VxSoundClassifier classifier(recorded("train", 2));
+  const LabeledFiles unseen = recorded("test", 1).labeledSounds();
+  struct Case {
+    LabeledFiles sounds;
+    std::string notice;
+  };
+  for (const auto& [sounds, notice] :
+       {Case{{{"hum", unseen.at("hum")}, {"hiss", unseen.at("hiss")}}, ""},
+        {{{"hum", unseen.at("hum")}, {"purr", unseen.at("hum")}}, "with the label [\"purr\"]\n"},
+        {{{"purr", unseen.at("hum")}, {"roar", unseen.at("hiss")}}, "with the labels [\"purr\", \"roar\"].\n"}}) {
+    const std::string output = outputOf([&] { return classifier.evaluation(sounds); });
+    const Matcher<std::string> expected = notice.empty()
+                                              ? Matcher<std::string>(Not(HasSubstr("not trained on")))
+                                              : HasSubstr("The model was not trained on audio files " + notice);
+    EXPECT_THAT(output, expected);
+  }
+  EXPECT_EQ(classifier.evaluation(LabeledFiles()).error()->reason(), "Invalid input data.");
+  EXPECT_EQ(classifier.evaluation(DataSource::labeledDirectories(folder / "missing")).error()->reason(),
+            "Could not extract audio from the given data source.");
+}
+
+TEST_F(SoundClassifier, UsesOnlyFilesOfAtLeast975Milliseconds) {
+  write("short/ok/exact.wav", noise(15600, 1), 16000);
+  write("short/ok/short.wav", noise(9749, 1), 10000);
+  write("short/bad/short.wav", noise(8000, 1), 16000);
+  std::string message;
+  const std::string output = outputOf([&] {
+    message =
+        messageOf<QuenfoldError>([&] { return DataSource::labeledDirectories(folder / "short").labeledSounds(); });
+    return 0;
+  });
+  EXPECT_EQ(message, "No training data found. 2 invalid files found.");
+  EXPECT_THAT(output, HasSubstr("short/ok/short.wav has a value of 974.9.\n"));
+  EXPECT_THAT(output, HasSubstr("No training data found for label 'bad'."));
+
+  const DataSource::Synopsis synopsis = DataSource::labeledDirectories(folder / "short").inspect();
+  EXPECT_THAT(synopsis.rawFileURLs, SizeIs(3));
+  EXPECT_THAT(synopsis.audioFileURLsPerClass.at("bad"), IsEmpty());
+  EXPECT_THAT(synopsis.audioFileDurationsInSecondsPerClass.at("ok"), ElementsAre(DoubleEq(0.975)));
+}
+
+TEST_F(SoundClassifier, InspectsFilesLabelledByName) {
+  for (const char* name : {"dog.1.wav", "dog.wav", "dog", ".dog.wav", "cat.a.flac"})
+    write(std::string("named/") + name, noise(16000, 1), 16000);
+  const DataSource::Synopsis synopsis = DataSource::labeledFiles(folder / "named").inspect();
+  EXPECT_THAT(synopsis.rawFileURLs, SizeIs(4));  // all but the hidden one
+  EXPECT_THAT(synopsis.audioFileURLsPerClass, ElementsAre(Pair("cat", SizeIs(1)), Pair("dog", SizeIs(2))));
+  EXPECT_THAT(synopsis.audioFileDurationsInSecondsPerClass.at("dog"), ElementsAre(1.0, 1.0));
+  const std::vector<LabeledFiles> parts = DataSource::labeledFiles(folder / "named").stratifiedSplit({1, 1}, 3);
+  ASSERT_EQ(parts.size(), 2);
+  EXPECT_EQ(parts[0].at("dog").size() + parts[1].at("dog").size(), 2);
+}
+
+}  // namespace
+}  // namespace quenfold::test

@@ -1,0 +1,47 @@
+#include "Support/SoundFiles.hpp"
+
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+
+#include <sndfile.h>
+
+#include <Kembrik/Random.hpp>
+
+namespace quenfold::test {
+
+std::vector<float> tone(double frequency, std::int64_t frames, double rate, float amplitude) {
+  std::vector<float> samples;
+  for (std::int64_t frame = 0; frame < frames; ++frame)
+    samples.push_back(amplitude * static_cast<float>(std::sin(2 * std::numbers::pi * frequency * frame / rate)));
+  return samples;
+}
+
+std::vector<float> noise(std::int64_t frames, std::uint64_t seed, float amplitude) {
+  kembrik::Random random(seed);
+  std::vector<float> samples;
+  for (std::int64_t frame = 0; frame < frames; ++frame)
+    samples.push_back(amplitude * static_cast<float>(random.uniform(-1.0, 1.0)));
+  return samples;
+}
+
+std::string writeSound(const std::string& path, const std::vector<float>& samples, int rate, int channels) {
+  const std::string extension = path.substr(path.rfind('.') + 1);
+  const int container = extension == "flac"   ? SF_FORMAT_FLAC
+                        : extension == "ogg"  ? SF_FORMAT_OGG
+                        : extension == "aiff" ? SF_FORMAT_AIFF
+                                              : SF_FORMAT_WAV;
+  SF_INFO info{.frames = 0,
+               .samplerate = rate,
+               .channels = channels,
+               .format = container | (container == SF_FORMAT_OGG ? SF_FORMAT_VORBIS : SF_FORMAT_PCM_16),
+               .sections = 0,
+               .seekable = 0};
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  if (file == nullptr) throw std::runtime_error("Cannot write " + path + ": " + sf_strerror(nullptr));
+  sf_writef_float(file, samples.data(), static_cast<sf_count_t>(samples.size() / channels));
+  sf_close(file);
+  return path;
+}
+
+}  // namespace quenfold::test

@@ -1,0 +1,63 @@
+#include <filesystem>
+#include <fstream>
+
+#include <Medarix/AudioFile.hpp>
+
+#include "Support/Outcomes.hpp"
+#include "Support/SoundFiles.hpp"
+#include "Support/TemporaryFolder.hpp"
+
+namespace quenfold {
+namespace {
+
+using namespace testing;
+
+std::vector<float> allOf(MXAudioFile& file) {
+  std::vector<float> samples, chunk(1000 * file.fileFormat().channelCount);
+  while (const std::size_t frames = file.read(chunk))
+    samples.insert(samples.end(), chunk.begin(), chunk.begin() + frames * file.fileFormat().channelCount);
+  return samples;
+}
+
+TEST(AudioFile, ReadsEveryFormatAtItsRateAndChannels) {
+  const test::TemporaryFolder folder;
+  struct Case {
+    const char* name;
+    int rate;
+    int channels;
+    double tolerance;  // Vorbis is lossy
+  };
+  for (const auto& [name, rate, channels, tolerance] : {Case{"a.wav", 8000, 1, 1e-4},
+                                                        {"b.flac", 44100, 2, 1e-4},
+                                                        {"c.aiff", 22050, 1, 1e-4},
+                                                        {"d.ogg", 48000, 2, 0.05}}) {
+    std::vector<float> samples = test::tone(440, 3000 * channels, rate);
+    test::writeSound(folder / name, samples, rate, channels);
+    MXAudioFile file(folder / name);
+    EXPECT_EQ(file.fileFormat().sampleRate, rate) << name;
+    EXPECT_EQ(file.fileFormat().channelCount, channels) << name;
+    EXPECT_EQ(file.length(), 3000) << name;
+    const std::vector<float> read = allOf(file);
+    ASSERT_EQ(read.size(), samples.size()) << name;
+    for (std::size_t index = 0; index < read.size(); ++index)
+      ASSERT_NEAR(read[index], samples[index], tolerance) << name;
+    EXPECT_EQ(file.framePosition(), 3000) << name;
+  }
+}
+
+TEST(AudioFile, NamesAFileThatCannotBeOpenedOrEndsEarly) {
+  const test::TemporaryFolder folder;
+  EXPECT_THAT(test::messageOf([&] { return MXAudioFile(folder / "none.wav"); }),
+              HasSubstr(folder / "none.wav" + " does not exist"));
+  EXPECT_THAT(test::messageOf([&] { return MXAudioFile(folder.write("text.wav", "no sound at all")); }),
+              HasSubstr(folder / "text.wav" + " cannot be opened"));
+
+  const std::string path = test::writeSound(folder / "cut.flac", test::noise(40000, 1), 16000);
+  std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+  MXAudioFile cut(path);
+  EXPECT_THAT(test::messageOf([&] { return allOf(cut); }),
+              AllOf(HasSubstr(path), HasSubstr("cannot be read after frame"), HasSubstr("of 40000")));
+}
+
+}  // namespace
+}  // namespace quenfold
