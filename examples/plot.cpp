@@ -15,11 +15,9 @@ int main(int count, char** arguments) try {
   const std::string out = count >= 5 ? arguments[4] : "plot.png";
 
   const auto chart = show(table[x], table[y]);
-  while (!chart->hasFinishedStreaming())
-    chart->nextIteration();
+  while (!chart->hasFinishedStreaming()) chart->nextIteration();
   const std::optional<PXImage> image = chart->pxImage();
-  if (!image)
-    throw std::runtime_error("The chart of " + y + " against " + x + " cannot be drawn.");
+  if (!image) throw std::runtime_error("The chart of " + y + " against " + x + " cannot be drawn.");
   PXImageWritePNG(*image, out);
   std::cout << "Wrote " << out << ", " << image->width() << " by " << image->height() << " pixels.\n";
 } catch (const std::exception& error) {

@@ -44,9 +44,9 @@ TokenLabelPairs makeSentences() {
 
 int main(int count, char** arguments) try {
   // Texts: from label folders, or made here; three parts in four to train on, the rest to test on.
-  const VxDataTable texts = count > 1 ? VxTextClassifier::DataSource::labeledDirectories(arguments[1])
-                                            .stratifiedSplit({0.75, 0.25}, 1)
-                                      : generateTextTable(makeRequests(), "text", "label");
+  const VxDataTable texts =
+      count > 1 ? VxTextClassifier::DataSource::labeledDirectories(arguments[1]).stratifiedSplit({0.75, 0.25}, 1)
+                : generateTextTable(makeRequests(), "text", "label");
   const auto [train, test] = count > 1 ? std::pair(texts[texts["partition"] == 0], texts[texts["partition"] == 1])
                                        : texts.randomSplit(0.75, 1);
 
@@ -56,7 +56,8 @@ int main(int count, char** arguments) try {
 
   // An application that only runs the model needs no more than Lexora.
   const LXModel requests = LXModel::modelWithVxModel(VxModel::modelWithContentsOfURL("Requests.vxmodel"));
-  std::cout << "'please fry the fish' goes to the " << requests.predictedLabelForString("please fry the fish").value_or("?") << "\n\n";
+  const std::string request = "please fry the rice now";
+  std::cout << '\'' << request << "' goes to the " << requests.predictedLabelForString(request).value_or("?") << "\n\n";
 
   // Words: each token gets a label.
   const TokenLabelPairs sentences = makeSentences();
@@ -66,7 +67,7 @@ int main(int count, char** arguments) try {
   tagger.write("Names.vxmodel");
 
   const LXModel names = LXModel::modelWithVxModel(VxModel::modelWithContentsOfURL("Names.vxmodel"));
-  const std::vector<std::string> tokens{"Grace", "flew", "to", "Lima", "."};
+  const std::vector<std::string> tokens{"Linus", "flew", "to", "Lima", "."};
   const std::vector<std::string> labels = names.predictedLabelsForTokens(tokens);
   for (std::size_t token = 0; token < tokens.size(); ++token)
     std::cout << tokens[token] << '/' << labels[token] << (token + 1 < tokens.size() ? " " : "\n");
