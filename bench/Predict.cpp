@@ -11,6 +11,7 @@ std::string predict(Arguments arguments) {
       imageAlgorithms(),
       detectionAlgorithms(),
       textAlgorithms(),
+      activityAlgorithms(),
   };
   for (const Algorithms& family : families) {
     for (const Algorithm& algorithm : family) {

@@ -27,4 +27,7 @@ Algorithms detectionAlgorithms();
 /// The tasks "text", on tables of "text" and "label", and "tag", on records of "tokens" and "labels".
 Algorithms textAlgorithms();
 
+/// The task "activity", on a folder of label folders of recordings.
+Algorithms activityAlgorithms();
+
 }  // namespace quenfold::bench

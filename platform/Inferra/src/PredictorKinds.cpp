@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include <Inferra/Activity/ActivityClassifier.hpp>
 #include <Inferra/ImageClassifier.hpp>
 #include <Inferra/ImageNetwork.hpp>
 #include <Inferra/ObjectDetector.hpp>
@@ -31,12 +32,18 @@ const std::initializer_list<PredictorKind> kinds{
     kind<TabularPredictor>,
 
     // Texts
-    kind<TextClassifier>, kind<WordTagger>, kind<WordEmbedding>, kind<Gazetteer>,
+    kind<TextClassifier>,
+    kind<WordTagger>,
+    kind<WordEmbedding>,
+    kind<Gazetteer>,
 
     // Images
-    kind<ImageClassifier>, kind<ImageNetwork>, kind<ObjectDetector>,
+    kind<ImageClassifier>,
+    kind<ImageNetwork>,
+    kind<ObjectDetector>,
 
     // Sounds and sensors
+    kind<ActivityClassifier>,
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "Learners/Activity/ActivityLearner.hpp"
 #include "Learners/Detection/DetectorLearner.hpp"
 #include "Learners/Image/ImageLearner.hpp"
 #include "Learners/Tabular/TabularKinds.hpp"
@@ -35,6 +36,7 @@ const std::initializer_list<ModelKind> kinds{
     {"object_recognizer", learnObjectDetector},
 
     // Sounds and sensors
+    {"activity_classifier", learnActivityClassifier},
 };
 
 }  // namespace
