@@ -5,7 +5,6 @@
 
 #include <Inferra/Activity/ActivityClassifier.hpp>
 #include <Kembrik/Error.hpp>
-#include <Kembrik/Parallel.hpp>
 #include <Kembrik/Unicode.hpp>
 
 namespace quenfold::inferra {
@@ -65,9 +64,8 @@ std::vector<double> ActivityClassifier::probabilities(std::span<const float> fea
   const std::size_t width = features_.count();
   const std::size_t windows = features.size() / width;
   std::vector<double> all(windows * labels_.size());
-  kembrik::parallelFor(windows, [&](std::size_t window) {
+  for (std::size_t window = 0; window < windows; ++window)
     std::ranges::copy(weights_.probabilities(features.subspan(window * width, width)), &all[window * labels_.size()]);
-  });
   return all;
 }
 

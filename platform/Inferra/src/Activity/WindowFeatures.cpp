@@ -18,6 +18,9 @@ constexpr double quantiles[] = {0.1, 0.25, 0.5, 0.75, 0.9};
 /// half are one band each.
 constexpr std::size_t bandCount = 10;
 
+/// Windows are described this many at a time, so that a short session stays on the caller's thread.
+constexpr std::size_t windowsInBlock = 32;
+
 std::size_t bandOf(double frequency) {
   if (frequency > 0.5) return bandCount - 1;
   if (frequency > 0.25) return bandCount - 2;
@@ -223,12 +226,14 @@ std::vector<float> WindowFeatures::extractWindows(std::span<const double> sample
   if (windowSize == 0) throw KBError("A prediction window holds at least one sample.");
   const std::size_t windows = (length + windowSize - 1) / windowSize;
   std::vector<float> all(windows * count());
-  kembrik::parallelFor(windows, [&](std::size_t window) {
-    const std::size_t begin = window * windowSize;
-    const std::size_t size = std::min(windowSize, length - begin);
-    std::vector<double> part(size * channelCount_);
-    for (std::size_t c = 0; c < channelCount_; ++c) std::copy_n(&samples[c * length + begin], size, &part[c * size]);
-    extract(part, size, std::span(all).subspan(window * count(), count()));
+  kembrik::parallelBlocks(windows, windowsInBlock, [&](std::size_t first, std::size_t end) {
+    for (std::size_t window = first; window < end; ++window) {
+      const std::size_t begin = window * windowSize;
+      const std::size_t size = std::min(windowSize, length - begin);
+      std::vector<double> part(size * channelCount_);
+      for (std::size_t c = 0; c < channelCount_; ++c) std::copy_n(&samples[c * length + begin], size, &part[c * size]);
+      extract(part, size, std::span(all).subspan(window * count(), count()));
+    }
   });
   return all;
 }

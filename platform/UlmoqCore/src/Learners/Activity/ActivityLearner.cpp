@@ -27,6 +27,8 @@ constexpr std::int64_t largestWindow = std::int64_t{1} << 24;
 /// The windows of one session are far from independent, so each session weighs as one example, and the weights of the
 /// standardised features are penalised as by a C of 0.01 for each session.
 constexpr double penalty = 100;
+/// Windows are described this many at a time, so that a short table stays on the caller's thread.
+constexpr std::size_t windowsInBlock = 32;
 
 /// Whether two cells of a session column are in the same session: equal, or both missing.
 bool sameSession(const Column& sessions, std::size_t row, std::size_t previous) {
@@ -108,13 +110,15 @@ Windows windowsOf(const Table& table, const Windowing& windowing) {
   const inferra::WindowFeatures features(channels.size());
   const std::size_t width = features.count();
   windows.features.resize(windows.count() * width);
-  kembrik::parallelFor(windows.count(), [&](std::size_t window) {
-    const std::size_t begin = starts[window];
-    const std::size_t length = starts[window + 1] - begin;
-    std::vector<double> samples(length * channels.size());
-    for (std::size_t c = 0; c < channels.size(); ++c)
-      for (std::size_t i = 0; i < length; ++i) samples[c * length + i] = channels[c].number(begin + i);
-    features.extract(samples, length, std::span(windows.features).subspan(window * width, width));
+  kembrik::parallelBlocks(windows.count(), windowsInBlock, [&](std::size_t first, std::size_t end) {
+    for (std::size_t window = first; window < end; ++window) {
+      const std::size_t begin = starts[window];
+      const std::size_t length = starts[window + 1] - begin;
+      std::vector<double> samples(length * channels.size());
+      for (std::size_t c = 0; c < channels.size(); ++c)
+        for (std::size_t i = 0; i < length; ++i) samples[c * length + i] = channels[c].number(begin + i);
+      features.extract(samples, length, std::span(windows.features).subspan(window * width, width));
+    }
   });
   return windows;
 }
@@ -123,13 +127,14 @@ Windows windowsOf(const Table& table, const Windowing& windowing) {
 std::vector<std::uint32_t> windowClasses(const Windows& windows, std::span<const std::uint32_t> ofRow,
                                          std::size_t classCount) {
   std::vector<std::uint32_t> classes(windows.count());
-  kembrik::parallelFor(windows.count(), [&](std::size_t window) {
-    std::vector<std::size_t> votes(classCount);
+  std::vector<std::size_t> votes(classCount);
+  for (std::size_t window = 0; window < windows.count(); ++window) {
+    std::ranges::fill(votes, 0);
     std::uint32_t best = ofRow[windows.starts[window]];
     for (std::size_t row = windows.starts[window]; row < windows.starts[window + 1]; ++row)
       if (++votes[ofRow[row]] > votes[best]) best = ofRow[row];
     classes[window] = best;
-  });
+  }
   return classes;
 }
 
