@@ -263,7 +263,9 @@ TEST_F(ActivityClassifier, LabelsEverySampleAndEveryWindowOfASession) {
 
 TEST_F(ActivityClassifier, IsEvaluatedOnTheSamplesOfRecordings) {
   const DataSource training = recorded("train", 6);
-  const VxActivityClassifier classifier = trained(training, {.validationDataSource = recorded("check", 2)});
+  // The source wins over the table, which would not convert.
+  const VxActivityClassifier classifier =
+      trained(training, {.validationData = VxDataTable(), .validationDataSource = recorded("check", 2)});
   EXPECT_LE(classifier.trainingMetrics().classificationError(), 0.05);
   EXPECT_EQ(classifier.validationMetrics().confusion().column<std::int64_t>("Count").sum(), 2 * (2 * 130 + 7));
 
