@@ -39,9 +39,11 @@ class _ActivityDataSource {
             std::move(labelStartTimeColumn), std::move(labelEndTimeColumn)};
   }
 
+  /// Which of the two kinds of folder this is.
   [[nodiscard]] Layout layout() const {
     return annotationFileName_ ? Layout::directoryWithDataAndAnnotation : Layout::labeledDirectories;
   }
+  /// The folder of the recordings.
   [[nodiscard]] const URL& folder() const { return folder_; }
   /// @name The names that the annotated layout is given; empty for labelled folders
   /// @{

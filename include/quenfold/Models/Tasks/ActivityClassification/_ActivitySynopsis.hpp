@@ -32,7 +32,9 @@ class _ActivitySynopsis {
   [[nodiscard]] const std::map<std::string, std::vector<std::int64_t>>& recordingFileSampleCountsPerClass() const {
     return recordingFileSampleCountsPerClass_;
   }
+  /// The labels, in the order in which the recordings first show them.
   [[nodiscard]] const std::vector<std::string>& classNames() const { return classNames_; }
+  /// The feature columns that were read.
   [[nodiscard]] const std::vector<std::string>& featureNames() const { return featureNames_; }
   /// Samples a second.
   [[nodiscard]] double sampleRate() const { return sampleRate_; }
@@ -46,9 +48,11 @@ class _ActivitySynopsis {
   [[nodiscard]] std::map<std::string, std::vector<double>> recordingFileDurationsInSecondsPerClass() const;
   /// How long a window lasts, in seconds.
   [[nodiscard]] double predictionWindowDurationInSeconds() const;
+  /// The recordings of each class.
   [[nodiscard]] std::map<std::string, std::int64_t> recordingFileCountPerClass() const;
   /// All samples of each class.
   [[nodiscard]] std::map<std::string, std::int64_t> sampleCountPerClass() const;
+  /// How long all recordings of each class last together, in seconds.
   [[nodiscard]] std::map<std::string, double> durationsInSecondsPerClass() const;
   /// Whole windows in all samples of each class together, not recording by recording.
   [[nodiscard]] std::map<std::string, std::int64_t> predictionWindowCountPerClass() const;
