@@ -123,9 +123,10 @@ TEST(ActivityClassifier, RefusesInputsThatAreNoWindow) {
   EXPECT_THAT(messageOf<KBError>(
                   [&] { return classifier.predict({{"a", std::vector<double>{}}, {"b", std::vector<double>{}}}); }),
               HasSubstr("holds no samples"));
-  EXPECT_THAT(
-      messageOf<KBError>([&] { return ActivityClassifier({"a", "a"}, "move", 4, LinearModel({0}, {0, 0}), Labels()); }),
-      HasSubstr("distinct"));
+  EXPECT_THAT(messageOf<KBError>([&] {
+                return ActivityClassifier({"a", "a"}, "move", 4, upOrDown(4).weights(), upOrDown(4).labels());
+              }),
+              HasSubstr("distinct"));
 }
 
 TEST(ActivityClassifier, ReadsBackWhatItWroteAndRefusesWhatDoesNotFit) {
