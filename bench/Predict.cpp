@@ -7,11 +7,7 @@ namespace quenfold::bench {
 
 std::string predict(Arguments arguments) {
   const Algorithms families[] = {
-      tabularAlgorithms(),
-      imageAlgorithms(),
-      detectionAlgorithms(),
-      textAlgorithms(),
-      activityAlgorithms(),
+      tabularAlgorithms(), imageAlgorithms(), detectionAlgorithms(), textAlgorithms(), activityAlgorithms(),
   };
   for (const Algorithms& family : families) {
     for (const Algorithm& algorithm : family) {
