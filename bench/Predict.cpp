@@ -13,6 +13,7 @@ std::string predict(Arguments arguments) {
       detectionAlgorithms(),
       textAlgorithms(),
       soundAlgorithms(),
+      activityAlgorithms(),
   };
   for (const Algorithms& family : families) {
     for (const Algorithm& algorithm : family) {
