@@ -42,8 +42,9 @@ class VxActivityClassifier : public _ClassifierTrainer {
                        const ModelParameters& parameters = {});
 
   /// @name What the model was trained with
-  /// Changing a column name changes which columns `predictions` reads, not the model.
   /// @{
+
+  /// Changing a column name changes which columns `predictions` reads, not the model.
   [[nodiscard]] const ModelParameters& modelParameters() const { return parameters_; }
   [[nodiscard]] const std::string& labelColumn() const { return labelColumn_; }
   void setLabelColumn(std::string name) { labelColumn_ = std::move(name); }
@@ -73,8 +74,9 @@ class VxActivityClassifier : public _ClassifierTrainer {
                      const std::optional<std::string>& recordingFileColumn = std::nullopt) const;
 
   /// @name Writing a model file
-  /// As the base writes it, but by default with the full default metadata: author, description and version.
   /// @{
+
+  /// As the base writes it, but by default with the full default metadata: author, description and version.
   void write(const URL& url, const std::optional<VxModelMetadata>& metadata = VxModelMetadata()) const {
     _ClassifierTrainer::write(url, metadata);
   }

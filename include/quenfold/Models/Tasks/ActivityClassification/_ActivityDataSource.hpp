@@ -47,6 +47,8 @@ class _ActivityDataSource {
   [[nodiscard]] const URL& folder() const { return folder_; }
   /// @name The names that the annotated layout is given; empty for labelled folders
   /// @{
+
+  /// The name of the annotation file and of its columns, as given; empty for labelled folders.
   [[nodiscard]] std::string annotationFileName() const { return annotationFileName_.value_or(""); }
   [[nodiscard]] const std::string& timeStampColumn() const { return timeStampColumn_; }
   [[nodiscard]] const std::string& labelStartTimeColumn() const { return labelStartTimeColumn_; }

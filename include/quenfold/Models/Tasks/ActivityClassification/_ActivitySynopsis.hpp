@@ -22,6 +22,7 @@ class _ActivitySynopsis {
 
   /// @name As stored
   /// @{
+
   /// Every entry of the label folders that is not hidden, recordings or not.
   [[nodiscard]] const std::vector<URL>& rawFileURLs() const { return rawFileURLs_; }
   /// The recordings of each class.
@@ -44,6 +45,7 @@ class _ActivitySynopsis {
 
   /// @name Worked out
   /// @{
+
   /// How long each recording lasts, in seconds.
   [[nodiscard]] std::map<std::string, std::vector<double>> recordingFileDurationsInSecondsPerClass() const;
   /// How long a window lasts, in seconds.

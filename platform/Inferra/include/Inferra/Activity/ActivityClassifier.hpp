@@ -33,6 +33,8 @@ class ActivityClassifier final : public Predictor {
 
   /// @name What the classifier is made of
   /// @{
+
+  /// The parts that the classifier was made with or `read` restored; `features` describes windows of its channels.
   [[nodiscard]] const std::vector<std::string>& channels() const { return channels_; }
   [[nodiscard]] const std::string& target() const { return target_; }
   [[nodiscard]] std::size_t windowSize() const { return windowSize_; }
@@ -50,9 +52,10 @@ class ActivityClassifier final : public Predictor {
   [[nodiscard]] std::vector<double> probabilities(std::span<const float> features) const;
 
   /// @name As a predictor
+  /// @{
+
   /// Each channel is an input: a list of numbers, all of the same length, at least one. A list longer than a window is
   /// a session, whose windows' probabilities are averaged.
-  /// @{
   [[nodiscard]] std::string_view kindTag() const override { return tag; }
   [[nodiscard]] Signature signature() const override;
   [[nodiscard]] VxPrediction predict(const VxFeatures& inputs) const override;

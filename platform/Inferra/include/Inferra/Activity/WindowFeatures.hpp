@@ -23,6 +23,7 @@ class WindowFeatures {
   /// Describes windows of `channelCount` channels, at least one.
   explicit WindowFeatures(std::size_t channelCount);
 
+  /// The number of channels that it describes.
   [[nodiscard]] std::size_t channelCount() const { return channelCount_; }
   /// How many numbers a window gives.
   [[nodiscard]] std::size_t count() const;
