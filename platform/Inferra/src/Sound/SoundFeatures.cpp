@@ -193,14 +193,18 @@ std::vector<float> SoundFeatures::extract(std::span<const float> window) const {
   std::vector<float> features;
   features.reserve(count());
 
-  // The mel bands of each frame, from the magnitudes of its spectrum.
+  // The mel bands of each frame, from the magnitudes of its spectrum, and the energy of its samples.
   const Fft fft(fftLength);
   std::array<float, fftLength> frame{};
   std::array<kiss_fft_cpx, binCount> spectrum{};
   std::array<float, binCount> magnitudes{};
   Grid mel(frameCount * bandCount);
+  std::vector<double> energies(frameCount);
   for (std::size_t time = 0; time < frameCount; ++time) {
-    for (std::size_t index = 0; index < frameLength; ++index) frame[index] = window[time * hop + index] * hann_[index];
+    for (std::size_t index = 0; index < frameLength; ++index) {
+      frame[index] = window[time * hop + index] * hann_[index];
+      energies[time] += static_cast<double>(frame[index]) * frame[index];
+    }
     fft(frame.data(), spectrum.data());
     for (std::size_t bin = 0; bin < binCount; ++bin) magnitudes[bin] = magnitude(spectrum[bin].r, spectrum[bin].i);
     for (std::size_t band = 0; band < bandCount; ++band) {
@@ -338,11 +342,7 @@ std::vector<float> SoundFeatures::extract(std::span<const float> window) const {
     }
   }
 
-  // Cepstra in slices of equal energy: where in time the sound's energy lies.
-  std::vector<double> energies(frameCount);
-  for (std::size_t time = 0; time < frameCount; ++time)
-    energies[time] = std::accumulate(mel.begin() + static_cast<std::ptrdiff_t>(time * bandCount),
-                                     mel.begin() + static_cast<std::ptrdiff_t>((time + 1) * bandCount), 0.0);
+  // Cepstra in slices of equal energy, that of the frames' samples: where in time the sound's energy lies.
   const double total = std::accumulate(energies.begin(), energies.end(), 0.0);
   std::array<std::vector<std::size_t>, sliceCount> framesOfSlice;
   std::array<std::size_t, sliceCount> centralFrames{};
