@@ -6,7 +6,6 @@
 
 #include <quenfold/DataTables/VxDataValueConvertible.hpp>
 #include <quenfold/DataTables/_ResultType.hpp>
-#include <quenfold/Wrappers/QNFColumn.hpp>
 #include <quenfold/Wrappers/QNFFeatureValue.hpp>
 
 /// @file
@@ -54,15 +53,6 @@ QNFFeatureValue featureValueOf(const T& value) {
   } else {
     return value.dataValue().featureValue();
   }
-}
-
-/// A new core column: a row for each element of a vector, and one row for any other value.
-template <VxDataValueConvertible T>
-[[nodiscard]] QNFColumn featureColumnOf(const T& value) {
-  if constexpr (_Vector<T>)
-    return QNFColumn(featureSequenceOf(value), featureValueType(dataValueType<typename T::value_type>));
-  else
-    return QNFColumn::repeating(featureValueOf(value), 1);
 }
 
 /// The `T` in a core value, or nothing if the core refuses to read it so. Unlike a cell, it reads integers as doubles.

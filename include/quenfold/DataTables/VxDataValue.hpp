@@ -8,12 +8,12 @@
 #include <utility>
 #include <variant>
 
-#include <quenfold/DataTables/DataValueTypes/_DictionaryType.hpp>
-#include <quenfold/DataTables/DataValueTypes/_MultiArrayType.hpp>
-#include <quenfold/DataTables/DataValueTypes/_SequenceType.hpp>
-#include <quenfold/DataTables/DataValueTypes/_ValueType.hpp>
 #include <quenfold/DataTables/FeatureValueConvertible.hpp>
 #include <quenfold/DataTables/VxDataValueConvertible.hpp>
+#include <quenfold/DataTables/_DictionaryType.hpp>
+#include <quenfold/DataTables/_MultiArrayType.hpp>
+#include <quenfold/DataTables/_SequenceType.hpp>
+#include <quenfold/DataTables/_ValueType.hpp>
 #include <quenfold/Wrappers/Describable.hpp>
 
 namespace quenfold {

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include <quenfold/DataTables/DataValueTypes/_ValueType.hpp>
+#include <quenfold/DataTables/_ValueType.hpp>
 
 namespace quenfold {
 

@@ -67,8 +67,6 @@ std::vector<URL> KBFileManager::contentsOfDirectoryAtURL(const URL& url, KBHidde
   return entries;
 }
 
-bool KBFileManager::fileExistsAtPath(const std::string& path) const { return access(path.c_str(), F_OK) == 0; }
-
 bool KBFileManager::isReadableFileAtPath(const std::string& path) const { return eaccess(path.c_str(), R_OK) == 0; }
 
 std::optional<bool> KBFileManager::resourceValue(const URL& url, KBURLResourceKey key) const {

@@ -69,6 +69,14 @@ float differenceDeviation(std::span<const float> values) {
   return deviation(differences, mean(differences));
 }
 
+/// Appends how a series stands and moves: its mean, its deviation and the deviation of its steps.
+void appendMoments(std::vector<float>& features, std::span<const float> series) {
+  const float center = mean(series);
+  features.push_back(center);
+  features.push_back(deviation(series, center));
+  features.push_back(differenceDeviation(series));
+}
+
 /// An envelope of width `spread` under a wave of `rate` cycles a step, as a complex kernel. A temporal kernel is made
 /// to sum to zero, so that it sees change and not level.
 auto gaborKernel(double rate, double spread, bool sumsToZero) {
@@ -224,10 +232,7 @@ std::vector<float> SoundFeatures::extract(std::span<const float> window) const {
   std::vector<float> series(frameCount);
   for (std::size_t band = 0; band < bandCount; ++band) {
     for (std::size_t time = 0; time < frameCount; ++time) series[time] = logMel[time * bandCount + band];
-    const float center = mean(series);
-    features.push_back(center);
-    features.push_back(deviation(series, center));
-    features.push_back(differenceDeviation(series));
+    appendMoments(features, series);
     std::vector<float> sorted = series;
     std::ranges::sort(sorted);
     for (const double share : quantiles) {
@@ -254,10 +259,7 @@ std::vector<float> SoundFeatures::extract(std::span<const float> window) const {
     }
   for (std::size_t coefficient = 0; coefficient < cepstrumCount; ++coefficient) {
     for (std::size_t time = 0; time < frameCount; ++time) series[time] = cepstra[time * cepstrumCount + coefficient];
-    const float center = mean(series);
-    features.push_back(center);
-    features.push_back(deviation(series, center));
-    features.push_back(differenceDeviation(series));
+    appendMoments(features, series);
   }
 
   // How fast groups of bands rise and fall.

@@ -26,8 +26,6 @@ class KBFileManager {
   /// A folder's direct entries, sorted by name.
   [[nodiscard]] std::vector<URL> contentsOfDirectoryAtURL(const URL& url,
                                                           KBHiddenFiles hidden = KBHiddenFiles::list) const;
-  /// Whether a file or folder exists at `path`.
-  [[nodiscard]] bool fileExistsAtPath(const std::string& path) const;
   /// Whether the process may read the file or folder at `path`.
   [[nodiscard]] bool isReadableFileAtPath(const std::string& path) const;
   /// The answer to `key`, or nothing if `url` is no file URL or leads nowhere.

@@ -10,7 +10,6 @@
 
 #include <Kembrik/OperationQueue.hpp>
 #include <Kembrik/Synchronization.hpp>
-#include <Zonvex/AudioFileAnalyzer.hpp>
 
 #include <quenfold/Utilities/TextForms.hpp>
 #include <quenfold/Utilities/_TablePrinter.hpp>
@@ -18,6 +17,8 @@
 #include <quenfold/Wrappers/QNFSoundForwarders.hpp>
 #include <quenfold/Wrappers/QuenfoldError.hpp>
 #include <quenfold/Wrappers/Vocabulary.hpp>
+
+#include "Models/Tasks/SoundClassification/FileAnalysis.hpp"
 
 namespace quenfold {
 namespace {
@@ -29,17 +30,8 @@ using FeaturePrints = std::vector<VxDataValue::MultiArrayType>;
 /// The feature prints of one file, from the thread of a queue. Throws the platform's error if the file cannot be
 /// analysed to its end.
 FeaturePrints featurePrintsOf(const URL& file, const std::shared_ptr<ZVCreateFeaturePrintRequest>& request) {
-  // The analyzer goes first, and waits for its thread, before the semaphore that the thread signals.
-  KBSemaphore finished(0);
-  ZVAudioFileAnalyzer analyzer(file);
-  const std::shared_ptr<ZVResultsCollector> collector = __ZVResultsCollector::resultsCollector();
-  analyzer.addRequest(request, collector);
-  analyzer.analyzeWithCompletionHandler([&finished](bool) { finished.signal(); });
-  finished.wait();
-
-  if (const std::vector<KBError> errors = collector->errors(); !errors.empty()) throw errors.front();
   FeaturePrints prints;
-  for (const std::shared_ptr<const ZVResult>& result : collector->results())
+  for (const std::shared_ptr<const ZVResult>& result : analysedResults(file, request))
     if (const auto print = std::dynamic_pointer_cast<const __ZVFeaturePrint>(result))
       prints.emplace_back(print->featureVector());
   return prints;

@@ -1,9 +1,6 @@
 #include <algorithm>
 #include <utility>
 
-#include <Kembrik/Synchronization.hpp>
-#include <Zonvex/AudioFileAnalyzer.hpp>
-
 #include <quenfold/DataTables/_ResultType.hpp>
 #include <quenfold/Models/Tasks/SoundClassification/VxSoundClassifier.hpp>
 #include <quenfold/Models/Tasks/SoundClassification/_AudioUtilities.hpp>
@@ -13,6 +10,7 @@
 #include <quenfold/Wrappers/QNFSoundForwarders.hpp>
 
 #include "Models/Tasks/SoundClassification/FeatureTable.hpp"
+#include "Models/Tasks/SoundClassification/FileAnalysis.hpp"
 #include "Models/Tasks/SoundClassification/Voting.hpp"
 
 namespace quenfold {
@@ -40,17 +38,7 @@ std::shared_ptr<_Model> trained(const VxDataTable& table, const std::string& aud
 std::vector<std::string> performRequests(const VxModel& model, const std::vector<URL>& files) {
   const auto request = std::make_shared<const ZVClassifySoundRequest>(model);
   std::vector<std::string> labels;
-  for (const URL& file : files) {
-    // The analyzer goes first, and waits for its thread, before the semaphore that the thread signals.
-    KBSemaphore finished(0);
-    ZVAudioFileAnalyzer analyzer(file);
-    const std::shared_ptr<ZVResultsCollector> collector = __ZVResultsCollector::resultsCollector();
-    analyzer.addRequest(request, collector);
-    analyzer.analyzeWithCompletionHandler([&finished](bool) { finished.signal(); });
-    finished.wait();
-    if (const std::vector<KBError> errors = collector->errors(); !errors.empty()) throw errors.front();
-    labels.push_back(majorityClassification(collector->results()));
-  }
+  for (const URL& file : files) labels.push_back(majorityClassification(analysedResults(file, request)));
   return labels;
 }
 

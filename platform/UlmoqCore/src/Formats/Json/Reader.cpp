@@ -95,7 +95,8 @@ Chunk readChunk(Parser parser, std::size_t end, bool isInArray) {
   } while (skipToNextRecord(parser, isInArray) && parser.offset() < end);
 
   for (auto& [name, column] : columns.entries())
-    chunk.columns.push_back({std::move(name), {std::move(column.cells).finish(), std::move(column.rows)}});
+    chunk.columns.emplace_back(std::move(name),
+                               Sparse<Column>{std::move(column.cells).finish(), std::move(column.rows)});
   return chunk;
 }
 

@@ -25,10 +25,6 @@ VxMultiArray viewOf(const QNFMultiArray& array) {
 
 _MultiArrayType::_MultiArrayType(const VxMultiArray& array) : contents_(asDoubles(array)) {}
 
-_MultiArrayType _MultiArrayType::withShape(std::vector<std::int64_t> shape) {
-  return _MultiArrayType(VxMultiArray(std::move(shape), VxMultiArrayDataType::double_));
-}
-
 std::optional<_MultiArrayType> _MultiArrayType::from(const VxDataValue& cell) { return cell.multiArrayValue(); }
 
 std::optional<_MultiArrayType> _MultiArrayType::from(const QNFFeatureValue& value) {

@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string_view>
 
-#include <quenfold/DataTables/DataValueTypes/_ValueType.hpp>
+#include <quenfold/DataTables/_ValueType.hpp>
 
 namespace quenfold {
 namespace {

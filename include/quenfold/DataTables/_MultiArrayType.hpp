@@ -19,8 +19,6 @@ class _MultiArrayType {
   _MultiArrayType() = default;
   /// Shares `array` if it holds doubles, and otherwise copies its numbers into one that does.
   explicit _MultiArrayType(const VxMultiArray& array);
-  /// Zeros in the given shape. Throws `KBError` for a shape that no array can have.
-  [[nodiscard]] static _MultiArrayType withShape(std::vector<std::int64_t> shape);
 
   /// The array that is held.
   [[nodiscard]] const VxMultiArray& vxMultiArray() const { return contents_; }
