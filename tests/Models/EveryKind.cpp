@@ -57,6 +57,7 @@ Kind tabular(std::string name) {
 
     Trained trained{trainer.model(),
                     [trainer](const URL& url, const VxModelMetadata& data) { trainer.write(url, data); }};
+    trained.description = trainer.description();
     const VxUntypedColumn predictions = trainer.predictions(tabularProbeTable());
     for (std::int64_t row = 0; row < predictions.count(); ++row)
       trained.answers.push_back(featureValueOfCell(predictions[row]));
@@ -139,6 +140,7 @@ Kind textClassifier(std::string name, VxTextClassifier::ModelAlgorithmType algor
 
     Trained trained{classifier.model(),
                     [classifier](const URL& url, const VxModelMetadata& data) { classifier.write(url, data); }};
+    trained.description = classifier.description();
     for (const Probe& probe : probes) trained.answers.emplace_back(classifier.prediction(probe.subject));
     return trained;
   };
@@ -178,6 +180,7 @@ Kind wordTagger() {
     EXPECT_THAT(tagger.description(), StartsWith("WordTagger\n\nParameters\n"));
 
     Trained trained{tagger.model(), [tagger](const URL& url, const VxModelMetadata& data) { tagger.write(url, data); }};
+    trained.description = tagger.description();
     for (const Probe& probe : probes)
       trained.answers.emplace_back(tagger.prediction(probe.inputs.at("text").stringsValue()));
     return trained;
@@ -200,6 +203,7 @@ Kind wordEmbedding() {
 
     Trained trained{embedding.model(),
                     [embedding](const URL& url, const VxModelMetadata& data) { embedding.write(url, data); }};
+    trained.description = embedding.description();
     for (const Probe& probe : probes) {
       const auto vector = embedding.vector(probe.subject);
       trained.answers.push_back(vector ? VxFeatureValue(*vector) : VxFeatureValue());
@@ -222,6 +226,7 @@ Kind gazetteer() {
     EXPECT_THAT(lists.description(), StartsWith("Gazetteer\n"));
 
     Trained trained{lists.model(), [lists](const URL& url, const VxModelMetadata& data) { lists.write(url, data); }};
+    trained.description = lists.description();
     for (const Probe& probe : probes) trained.answers.emplace_back(lists.prediction(probe.subject));
     return trained;
   };
@@ -271,6 +276,7 @@ Kind imageClassifier() {
 
     Trained trained{classifier.model(),
                     [classifier](const URL& url, const VxModelMetadata& data) { classifier.write(url, data); }};
+    trained.description = classifier.description();
     for (const Probe& probe : probes) trained.answers.emplace_back(classifier.prediction(URL(probe.subject)));
     return trained;
   };
@@ -298,6 +304,7 @@ Kind objectDetector() {
 
     Trained trained{detector.model(),
                     [detector](const URL& url, const VxModelMetadata& data) { detector.write(url, data); }};
+    trained.description = detector.description();
     for (const Probe& probe : probes) {
       std::vector<std::string> labels;
       for (const auto& found : detector.prediction(URL(probe.subject))) labels.push_back(found.label);
@@ -343,6 +350,7 @@ Kind soundClassifier() {
 
     Trained trained{classifier.model(),
                     [classifier](const URL& url, const VxModelMetadata& data) { classifier.write(url, data); }};
+    trained.description = classifier.description();
     for (const Probe& probe : probes) trained.answers.emplace_back(classifier.predictions({URL(probe.subject)}).at(0));
     return trained;
   };

@@ -24,6 +24,7 @@ struct Trained {
   VxModel model;                                                  ///< As the trainer runs it.
   std::function<void(const URL&, const VxModelMetadata&)> write;  ///< The trainer's own `write`.
   std::vector<VxFeatureValue> answers;  ///< What the trainer's own members answer for the probes, as `view` shows.
+  std::string description;              ///< What the trainer says of itself, where it does.
 };
 
 /// A kind of model, and how to train one quickly on small data that it can learn from.

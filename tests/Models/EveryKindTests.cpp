@@ -25,7 +25,7 @@ using testing::HasSubstr;
 namespace fs = std::filesystem;
 
 /// Model files of today's format, kept so that every later version must still load them. Setting
-/// QUENFOLD_WRITE_FIXTURES writes them anew from the models that the road trains.
+/// QUENFOLD_WRITE_FIXTURES writes those of the kinds that have none from the models that the road trains.
 const fs::path fixtures = QUENFOLD_FIXTURES;
 
 std::vector<std::string> linesOf(const std::string& path) {
@@ -84,7 +84,7 @@ TEST_P(EveryKind, TravelsTheWholeRoadAndNoFailureToWriteDamagesTheFileThatWasThe
   EXPECT_EQ(kembrik::readFile(path), before);
   EXPECT_EQ(entriesOf(models), std::vector<std::string>{fs::path(path).filename()});
 
-  if (kind.kept && std::getenv("QUENFOLD_WRITE_FIXTURES")) {
+  if (kind.kept && std::getenv("QUENFOLD_WRITE_FIXTURES") && !fs::exists(fixtures / (kind.name + ".vxmodel"))) {
     trained.write(URL(fixtures / (kind.name + ".vxmodel")), {.author = "Quenfold", .license = "MIT"});
     std::ofstream answers(fixtures / (kind.name + ".txt"));
     for (const Probe& probe : probes) answers << textOf(loaded.prediction(probe.inputs)) << '\n';
@@ -109,6 +109,7 @@ TEST_P(EveryKind, TrainsAlikeOnFourThreadsAtOnceAndUnderADecimalComma) {
   const Trained alone = kind.train(folder, probes);
   const auto expectAlike = [&](const Trained& other, const std::string& how) {
     EXPECT_EQ(other.answers, alone.answers) << how;
+    EXPECT_EQ(other.description, alone.description) << how;
     for (const Probe& probe : probes)
       EXPECT_EQ(textOf(other.model.prediction(probe.inputs)), textOf(alone.model.prediction(probe.inputs))) << how;
   };
