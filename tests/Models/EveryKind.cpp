@@ -264,10 +264,11 @@ Kind imageClassifier() {
     kembrik::Random random(1);
     LabeledFiles images;
     for (const std::string label : {"box", "disc"}) {
-      std::filesystem::create_directories(folder / ("images/" + label));
+      std::filesystem::create_directories(folder / ("Bilder \u00e4/" + label));
       for (int index = 0; index < 6; ++index) {
         const Shape shape{label, random.uniform(15, 25), random.uniform(12, 18), random.uniform(14, 24), 18};
-        images[label].push_back(drawShapes(folder / fmt::format("images/{}/{}.png", label, index), 40, 30, {shape}));
+        images[label].push_back(
+            drawShapes(folder / fmt::format("Bilder \u00e4/{}/{} \u00fc.png", label, index), 40, 30, {shape}));
       }
     }
     const VxImageClassifier classifier(images);
@@ -286,18 +287,18 @@ Kind imageClassifier() {
 Kind objectDetector() {
   const auto train = [](const TemporaryFolder& folder, const std::vector<Probe>& probes) {
     kembrik::Random random(1);
-    std::filesystem::create_directories(folder / "scenes");
+    std::filesystem::create_directories(folder / "Szenen \u00e9");
     std::string annotations;
     for (int index = 0; index < 4; ++index) {
       const Shape shape{index % 2 ? "disc" : "box", random.uniform(16, 48), random.uniform(14, 34), 14, 12};
-      const std::string name = fmt::format("{}.png", index);
-      drawShapes(folder / ("scenes/" + name), 64, 48, {shape});
+      const std::string name = fmt::format("{} \u00fc.png", index);
+      drawShapes(folder / ("Szenen \u00e9/" + name), 64, 48, {shape});
       annotations += fmt::format(
           R"({}{{"imagefilename": "{}", "annotation": [{{"label": "{}", "coordinates": {{"x": {}, "y": {}, "width": {}, "height": {}}}}}]}})",
           annotations.empty() ? "" : ",", name, shape.label, shape.x, shape.y, shape.width, shape.height);
     }
-    folder.write("scenes/annotations.json", "[" + annotations + "]");
-    const auto source = VxObjectDetector::DataSource::directoryWithImagesAndJsonAnnotation(folder / "scenes");
+    folder.write("Szenen \u00e9/annotations.json", "[" + annotations + "]");
+    const auto source = VxObjectDetector::DataSource::directoryWithImagesAndJsonAnnotation(folder / "Szenen \u00e9");
     const VxObjectDetector detector(source, VxObjectDetector::Origin::center, {.batchSize = 4, .maxIterations = 12});
     EXPECT_THAT(detector.evaluation(source).meanAveragePrecision().IoU50, AllOf(Ge(0), Le(1)));
     EXPECT_THAT(detector.description(), StartsWith("ObjectDetector\n\nParameters\n"));
@@ -343,7 +344,8 @@ Kind soundClassifier() {
     LabeledFiles sounds;
     for (const std::string label : {"hiss", "hum"})
       for (int index = 0; index < 4; ++index)
-        sounds[label].push_back(sound(folder, fmt::format("sounds/{}/{}.wav", label, index), label == "hum", index));
+        sounds[label].push_back(
+            sound(folder, fmt::format("Kl\u00e4nge/{}/{} \u00df.wav", label, index), label == "hum", index));
     const VxSoundClassifier classifier(sounds);
     EXPECT_THAT(classifier.evaluation(sounds).classificationError(), AllOf(Ge(0), Le(0.1)));
     EXPECT_THAT(classifier.description(), StartsWith("SoundClassifier\n\nParameters\n"));
@@ -412,6 +414,7 @@ const std::vector<Kind>& everyKind() {
       imageClassifier(),
       objectDetector(),
       soundClassifier(),
+      // A kind that is added takes its row here, and its model file and answers in the fixtures.
   };
   return kinds;
 }

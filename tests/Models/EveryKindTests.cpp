@@ -79,7 +79,11 @@ TEST_P(EveryKind, TravelsTheWholeRoadAndNoFailureToWriteDamagesTheFileThatWasThe
     EXPECT_THAT(failure(), HasSubstr(path));
   }
   chmod(models.c_str(), 0555);
-  withoutOverridingPermissions([&] { EXPECT_THAT(failure(), HasSubstr(path)); });
+  withoutOverridingPermissions([&] {
+    EXPECT_THAT(failure(), HasSubstr(path));
+    const VxModel fromLockedFolder = VxModel::modelWithContentsOfURL(VxModel::compileModelAtURL(URL(path)));
+    EXPECT_EQ(fromLockedFolder.prediction(probes[0].inputs), loaded.prediction(probes[0].inputs));
+  });
   chmod(models.c_str(), 0755);
   EXPECT_EQ(kembrik::readFile(path), before);
   EXPECT_EQ(entriesOf(models), std::vector<std::string>{fs::path(path).filename()});
