@@ -7,8 +7,6 @@
 #include <gmock/gmock.h>
 
 #include <Kembrik/Random.hpp>
-#include <Optrel/Pictures.hpp>
-#include <PixmoraIO/ImageSource.hpp>
 
 #include <quenfold/quenfold.hpp>
 
@@ -238,13 +236,6 @@ Kind gazetteer() {
 }
 
 // The kinds that take images and sounds.
-
-VxMultiArray pixelsOf(const std::string& file) {
-  const inferra::Raster raster = optrel::rasterOf(PXImageSource(file).image());
-  VxMultiArray array({std::int64_t(raster.height), std::int64_t(raster.width), 3}, VxMultiArrayDataType::int32);
-  std::ranges::copy(raster.pixels, static_cast<std::int32_t*>(array.dataPointer()));
-  return array;
-}
 
 /// Images of one shape each, the same every time.
 std::vector<Probe> shapeProbes(const TemporaryFolder& folder, int width, int height) {
