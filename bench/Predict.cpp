@@ -7,12 +7,8 @@ namespace quenfold::bench {
 
 std::string predict(Arguments arguments) {
   const Algorithms families[] = {
-      tabularAlgorithms(),
-      recommendAlgorithms(),
-      imageAlgorithms(),
-      detectionAlgorithms(),
-      textAlgorithms(),
-      soundAlgorithms(),
+      tabularAlgorithms(), recommendAlgorithms(), imageAlgorithms(),    detectionAlgorithms(),
+      textAlgorithms(),    soundAlgorithms(),     activityAlgorithms(),
   };
   for (const Algorithms& family : families) {
     for (const Algorithm& algorithm : family) {

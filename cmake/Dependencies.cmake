@@ -21,7 +21,6 @@ pkg_check_modules(systemd REQUIRED IMPORTED_TARGET libsystemd)
 pkg_check_modules(protobuf REQUIRED IMPORTED_TARGET protobuf)
 
 find_library(DNNL_LIBRARY dnnl REQUIRED)
-find_library(LBFGS_LIBRARY lbfgs REQUIRED)
 find_library(ONNX_PROTO_LIBRARY onnx_proto REQUIRED)
 
 add_library(Onnx INTERFACE IMPORTED)

@@ -17,7 +17,7 @@ template <class Trainer>
 void trainAndWrite(const VxDataTable& train, const VxDataTable& test, const std::string& target, const URL& file) {
   const Trainer trainer(train, target);
   std::cout << trainer << "\nPerformance on Test Data\n" << trainer.evaluation(test) << '\n';
-  trainer.write(file);
+  trainer.write(file, std::nullopt);
 }
 
 VxFeatureValue inputFor(const VxDataValue& cell) {

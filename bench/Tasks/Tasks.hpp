@@ -32,4 +32,7 @@ Algorithms textAlgorithms();
 /// The task "sound", on a folder of label folders.
 Algorithms soundAlgorithms();
 
+/// The task "activity", on a folder of label folders of recordings.
+Algorithms activityAlgorithms();
+
 }  // namespace quenfold::bench

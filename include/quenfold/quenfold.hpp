@@ -13,6 +13,7 @@
 #include <quenfold/DataTables/VxUntypedColumn.hpp>
 #include <quenfold/Models/General/VxClassifier.hpp>
 #include <quenfold/Models/General/VxRegressor.hpp>
+#include <quenfold/Models/Tasks/ActivityClassification/VxActivityClassifier.hpp>
 #include <quenfold/Models/Tasks/Gazetteer/VxGazetteer.hpp>
 #include <quenfold/Models/Tasks/ImageClassification/VxImageClassifier.hpp>
 #include <quenfold/Models/Tasks/ObjectDetection/VxObjectDetector.hpp>

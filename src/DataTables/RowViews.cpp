@@ -20,6 +20,7 @@ std::string escaped(char character) {
     case '"':
     case '\'':
     case '\\': return {'\\', character};
+    case '\0': return "\\0";
     case '\t': return "\\t";
     case '\n': return "\\n";
     case '\r': return "\\r";

@@ -13,9 +13,9 @@ void request(QNFAggregator& requests, const Operation& operation, const std::str
   const auto simple = [&](const char* key, const char* name) { requests.addOperation(key, source + name, source); };
   switch (operation.kind()) {
     using enum Operation::Kind;
-    case dictionaryMerge: return requests.addConcat(source + "DictionaryMerge", source, other);
-    case argmin: return requests.addArg(false, source + "Argmin", source, other);
-    case argmax: return requests.addArg(true, source + "Argmax", source, other);
+    case dictionaryMerge: return requests.addConcatToColumnName(source + "DictionaryMerge", source, other);
+    case argmin: return requests.add(false, source + "Argmin", source, other);
+    case argmax: return requests.add(true, source + "Argmax", source, other);
     case min: return simple(aggMinKey, "Min");
     case max: return simple(aggMaxKey, "Max");
     case sum: return simple(aggSumKey, "Sum");

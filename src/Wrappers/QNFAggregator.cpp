@@ -12,22 +12,22 @@ void QNFAggregator::addOperation(const std::string& operation, const std::string
   checked(__QNFAddAggregatorOperation, *this, operation, toColumnName, fromColumnName);
 }
 
-void QNFAggregator::addConcat(const std::string& toColumnName, const std::string& keyColumnName,
-                              const std::string& valueColumnName) {
+void QNFAggregator::addConcatToColumnName(const std::string& toColumnName, const std::string& keyColumnName,
+                                          const std::string& valueColumnName) {
   checked(__QNFAddAggregatorConcat, *this, toColumnName, keyColumnName, valueColumnName);
 }
 
-void QNFAggregator::addArg(bool isMax, const std::string& toColumnName, const std::string& aggColumnName,
-                           const std::string& outputColumnName) {
+void QNFAggregator::add(bool isMax, const std::string& toColumnName, const std::string& aggColumnName,
+                        const std::string& outputColumnName) {
   checked(__QNFAddAggregatorArg, *this, isMax, toColumnName, aggColumnName, outputColumnName);
 }
 
-void QNFAggregator::addQuantile(double quantile, const std::string& toColumnName, const std::string& fromColumnName) {
+void QNFAggregator::add(double quantile, const std::string& toColumnName, const std::string& fromColumnName) {
   checked(__QNFAddAggregatorQuantile, *this, toColumnName, fromColumnName, quantile);
 }
 
-void QNFAggregator::addQuantiles(const QNFSequence& quantiles, const std::string& toColumnName,
-                                 const std::string& fromColumnName) {
+void QNFAggregator::add(const QNFSequence& quantiles, const std::string& toColumnName,
+                        const std::string& fromColumnName) {
   checked(__QNFAddAggregatorQuantiles, *this, toColumnName, fromColumnName, quantiles);
 }
 

@@ -1,6 +1,7 @@
 #include <filesystem>
 
 #include <Kembrik/Log.hpp>
+#include <Kembrik/System.hpp>
 
 #include <quenfold/Models/SupportedVersion.hpp>
 #include <quenfold/Models/_Model.hpp>
@@ -131,6 +132,22 @@ TEST(ModelRoad, EachKindGetsItsOwnArguments) {
   EXPECT_EQ(keysFor(Type::activityClassifier), " data target session_id options");
   EXPECT_EQ(messageOf([&] { return assembleTrainingCalls(Type::soundClassifier, table, "size", Names{"x", "n"}, {}); }),
             "Expecting one and only one feature column for sound classifier");
+}
+
+TEST(ModelRoad, AsksTheCoreForTheNewestRevisionOnlyOnNewerSystems) {
+  const auto revisionSent = [](Type type) {
+    const TrainingCalls calls = assembleTrainingCalls(type, test::shapesTable(3), "size", Names{"x"},
+                                                      {Option::algorithmRevision(std::nullopt)});
+    return (*VxDataValue(calls.training.featureValue("options")).dictionaryValue())[std::string("algorithm_revision")];
+  };
+  {
+    // The core knows no model of the empty name, so only a revision that is not asked for can be sent.
+    const KBSystemVersionOverride older({10, 14});
+    EXPECT_EQ(revisionSent(Type::invalid), VxDataValue(1));
+  }
+  const KBSystemVersionOverride newer({10, 15});
+  EXPECT_EQ(revisionSent(Type::textClassifier), VxDataValue(getSupportedVersion(tcKey)));
+  EXPECT_THROW(static_cast<void>(revisionSent(Type::invalid)), QuenfoldError);
 }
 
 }  // namespace

@@ -59,8 +59,8 @@ TEST(CoreAggregator, AsksForQuantiles) {
   ends.append(QNFFeatureValue(0.0));
   ends.append(QNFFeatureValue(1.0));
   QNFAggregator aggregator;
-  aggregator.addQuantile(0.5, "median", "n");
-  aggregator.addQuantiles(ends, "ends", "n");
+  aggregator.add(0.5, "median", "n");
+  aggregator.add(ends, "ends", "n");
 
   const QNFTable grouped = numbers(1, 5).grouped(QNFSequence(), aggregator);
   EXPECT_EQ(grouped.column("median").value(0).doubleValue(), 2.5);

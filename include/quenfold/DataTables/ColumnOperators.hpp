@@ -28,18 +28,22 @@
 namespace quenfold {
 
 /// @name What an operand holds in each row
-/// `VxDataValue` stands for a type that is known only at run time.
 /// @{
+
+/// `VxDataValue` stands for a type that is known only at run time.
 template <class Operand>
 struct _Row : _Element<Operand> {};
 template <_Column Operand>
 struct _Row<Operand> : _Element<typename Operand::value_type> {};
+/// The type of what `Operand` holds in each row.
 template <class Operand>
 using _RowOf = typename _Row<Operand>::type;
 /// @}
 
 /// @name The operands that go together
 /// @{
+
+/// Whether the two can stand on either side of an operator: a column, and a column or a cell.
 template <class Left, class Right>
 concept _Operands = (_Column<Left> && (_Column<Right> || _CellSource<Right>)) || (_Column<Right> && _CellSource<Left>);
 template <class Left, class Right>
@@ -86,6 +90,8 @@ auto _combined(const Left& left, const Right& right) {
 
 /// @name The operators
 /// @{
+
+/// Defines `symbol` for the operands that meet the constraint, as the core operation `op`.
 #define QUENFOLD_DEFINE_OPERATOR(symbol, op, ...)              \
   template <class Left, class Right>                           \
     requires __VA_ARGS__                                       \

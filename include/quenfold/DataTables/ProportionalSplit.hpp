@@ -20,6 +20,8 @@ using _RandomDraws = kembrik::FunctionRef<std::uint64_t()>;
 
 /// @name The compiled forms of the templates below
 /// @{
+
+/// The compiled forms of the templates below: the positions of `indices` or the files of each part.
 [[nodiscard]] std::vector<std::vector<std::int64_t>> _randomSplit(const std::vector<std::int64_t>& indices,
                                                                   const std::vector<double>& proportions,
                                                                   _RandomDraws draw);

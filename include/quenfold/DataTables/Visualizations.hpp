@@ -17,8 +17,9 @@ namespace quenfold {
 class _PlotVisualization : public VxStreamingVisualizable {
  public:
   /// @name The members of `VxStreamingVisualizable`
-  /// The `trellenDescription` is the `pxImage`, a `std::optional<PXImage>`.
   /// @{
+
+  /// The `trellenDescription` is the `pxImage`, a `std::optional<PXImage>`.
   [[nodiscard]] std::optional<PXImage> pxImage() const override;
   [[nodiscard]] std::any trellenDescription() const override { return pxImage(); }
   void nextIteration() override;
@@ -26,6 +27,7 @@ class _PlotVisualization : public VxStreamingVisualizable {
   /// @}
 
  protected:
+  /// Shows `plot`, or carries its error.
   explicit _PlotVisualization(const _ResultType<QNFPlot>& plot);
 
  private:
@@ -69,8 +71,9 @@ class VxDataTableVisualization final : public VxStreamingVisualizable {
 };
 
 /// @name The visualization of a column, a pair of columns or a table
-/// Columns may be typed or not.
 /// @{
+
+/// Columns may be typed or not.
 [[nodiscard]] std::unique_ptr<VxStreamingVisualizable> show(const VxUntypedColumn& column);
 [[nodiscard]] std::unique_ptr<VxStreamingVisualizable> show(const VxUntypedColumn& x, const VxUntypedColumn& y);
 [[nodiscard]] std::unique_ptr<VxStreamingVisualizable> show(const VxDataTable& table);

@@ -56,8 +56,9 @@ class [[nodiscard]] VxDataColumn : public _IndexedCollection<VxDataColumn<Elemen
   }
 
   /// @name Copying
-  /// An assignment to a temporary would be lost, so it does not compile.
   /// @{
+
+  /// An assignment to a temporary would be lost, so it does not compile.
   VxDataColumn(const VxDataColumn&) = default;
   VxDataColumn& operator=(const VxDataColumn&) & = default;
   /// @}
@@ -67,6 +68,8 @@ class [[nodiscard]] VxDataColumn : public _IndexedCollection<VxDataColumn<Elemen
 
   /// @name Questions
   /// @{
+
+  /// As the members of `VxUntypedColumn` of the same names.
   [[nodiscard]] bool isValid() const { return _untypedColumn.isValid(); }
   [[nodiscard]] std::optional<QuenfoldError> error() const { return _untypedColumn.error(); }
   [[nodiscard]] std::int64_t count() const { return _untypedColumn.count(); }
@@ -87,6 +90,8 @@ class [[nodiscard]] VxDataColumn : public _IndexedCollection<VxDataColumn<Elemen
 
   /// @name Derived columns
   /// @{
+
+  /// As the members of `VxUntypedColumn` of the same names, with the element type kept.
   VxDataColumn operator[](const VxUntypedColumn& mask) const { return from(_untypedColumn[mask]); }
   VxDataColumn operator[](const Range& rows) const { return from(_untypedColumn[rows]); }
   VxDataColumn dropMissing() const { return from(_untypedColumn.dropMissing()); }
@@ -97,6 +102,7 @@ class [[nodiscard]] VxDataColumn : public _IndexedCollection<VxDataColumn<Elemen
   VxDataColumn sort(bool byIncreasingOrder = true) const { return from(_untypedColumn.sort(byIncreasingOrder)); }
   VxDataColumn copy() const { return from(_untypedColumn.copy()); }
   VxDataColumn materialize() const { return from(_untypedColumn.materialize()); }
+  /// As `VxUntypedColumn::mapTo`.
   template <VxDataValueConvertible T>
   VxDataColumn<T> mapTo() const {
     return _untypedColumn.mapTo<T>();
@@ -127,9 +133,10 @@ class [[nodiscard]] VxDataColumn : public _IndexedCollection<VxDataColumn<Elemen
   }
 
   /// @name Statistics of a column of numbers
+  /// @{
+
   /// They skip missing cells. Each gives nothing for an invalid column, and where there is no answer: for the least of
   /// no numbers, say, or a sum of integers that overflows. `std` and `stdev` are both the deviation of the population.
-  /// @{
   [[nodiscard]] std::optional<Element> sum() const
     requires _Number<Element>
   {
@@ -202,6 +209,8 @@ class [[nodiscard]] VxDataColumn : public _IndexedCollection<VxDataColumn<Elemen
 
 /// @name The element type of a column made from values
 /// @{
+
+/// A column made from values has the element type that stands for them.
 template <_CellSource T>
 VxDataColumn(std::initializer_list<T>) -> VxDataColumn<_ElementFor<T>>;
 template <class Values>

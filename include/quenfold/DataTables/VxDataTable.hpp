@@ -50,6 +50,8 @@ class [[nodiscard]] VxDataTable : public _ResultHolder<std::shared_ptr<_DataTabl
  public:
   /// @name The types that belong to a table
   /// @{
+
+  /// The types that belong to a table, by their nested names.
   using Aggregator = _Aggregator;
   using ColumnIndexes = _ByColumnName<std::int64_t>;
   using ColumnNames = _ColumnNames;
@@ -84,9 +86,10 @@ class [[nodiscard]] VxDataTable : public _ResultHolder<std::shared_ptr<_DataTabl
   explicit VxDataTable(QNFTable impl);
 
   /// @name A table of the given columns, in the order given
+  /// @{
+
   /// The range may be a map or a list of pairs, from names to columns, vectors or single values.
   /// Throws `QuenfoldError::generic` if a column is invalid, a name comes twice or the lengths differ.
-  /// @{
   VxDataTable(std::initializer_list<NamedColumn> columns);
   template <std::ranges::input_range Columns>
     requires std::convertible_to<std::ranges::range_reference_t<Columns>, NamedColumn>
@@ -108,14 +111,17 @@ class [[nodiscard]] VxDataTable : public _ResultHolder<std::shared_ptr<_DataTabl
   explicit VxDataTable(const URL& location, const ParsingOptions& options = {});
 
   /// @name Copying
-  /// An assignment to a temporary would be lost, so it does not compile.
   /// @{
+
+  /// An assignment to a temporary would be lost, so it does not compile.
   VxDataTable(const VxDataTable&) = default;
   VxDataTable& operator=(const VxDataTable&) & = default;
   /// @}
 
   /// @name Questions
   /// @{
+
+  /// The number of rows and columns; the names, types and positions of the columns. Empty for an invalid table.
   [[nodiscard]] Size size() const;
   [[nodiscard]] ColumnNames columnNames() const;
   [[nodiscard]] ColumnTypes columnTypes() const;
@@ -147,8 +153,9 @@ class [[nodiscard]] VxDataTable : public _ResultHolder<std::shared_ptr<_DataTabl
   }
 
   /// @name The named columns, in the order given
-  /// `table[{"a", "b"}]`. A name that is no column is passed over, and one that comes twice counts in its last place.
   /// @{
+
+  /// `table[{"a", "b"}]`. A name that is no column is passed over, and one that comes twice counts in its last place.
   VxDataTable operator[](std::initializer_list<std::string> names) const { return selecting(names); }
   template <_RangeOfTexts Names>
     requires(!_Column<Names>)
@@ -238,10 +245,11 @@ class [[nodiscard]] VxDataTable : public _ResultHolder<std::shared_ptr<_DataTabl
   VxDataTable randomSample(double fraction, std::int64_t seed = 42) const;
 
   /// @name Stratified splits
+  /// @{
+
   /// The table with a column "partition" that numbers each row's part from 0, so that the rows of each distinct cell
   /// of the column `on` are spread over the parts by `proportions`, as in ProportionalSplit.hpp. Missing cells are a
   /// class of their own. Throws `QuenfoldError::generic` for an absent column, bad proportions or a negative seed.
-  /// @{
   VxDataTable stratifiedSplit(const std::vector<double>& proportions, const std::string& on,
                               std::int64_t seed = timestampSeed()) const;
   VxDataTable stratifiedSplit(const std::vector<double>& proportions, const std::string& on,
@@ -251,12 +259,13 @@ class [[nodiscard]] VxDataTable : public _ResultHolder<std::shared_ptr<_DataTabl
   /// @}
 
   /// @name Writing
+  /// @{
+
   /// Each makes the folders that it needs, and throws what goes wrong, the error of an invalid table included. A write
   /// that fails or is killed leaves the file that was there before. In a path, "~" is the home folder.
   ///
   /// `write` keeps every kind of cell exactly, in a folder "DataTable" inside `folder`, and prints where that is. What
   /// `writeCSV` writes reads back with the default options to the same values, doubles to the last bit.
-  /// @{
   void write(const URL& folder) const;
   void writeToDirectory(const std::string& path) const;
   void writeCSV(const URL& file) const;
@@ -295,6 +304,8 @@ class VxDataTable::AssignableColumn : public VxUntypedColumn {
 
   /// @name Copying
   /// @{
+
+  /// Copies share the subscript's table and name: assigning a column to a copy leaves the table as it was.
   using VxUntypedColumn::operator=;
   AssignableColumn(const AssignableColumn&) = default;
   AssignableColumn& operator=(const AssignableColumn&) & = default;
@@ -308,6 +319,7 @@ class VxDataTable::AssignableColumn : public VxUntypedColumn {
   std::string name_;
 };
 
+/// The column `name` of this table, to read or to assign to (see `AssignableColumn`).
 template <_Text Name>
 VxDataTable::AssignableColumn VxDataTable::operator[](const Name& name) & {
   return {*this, std::string(name)};

@@ -47,6 +47,8 @@ class VxDataValue {
 
   /// @name The cases by name
   /// @{
+
+  /// The cell of each kind, by name; `invalid` is a missing cell.
   [[nodiscard]] static VxDataValue int_(std::int64_t integer) { return integer; }
   [[nodiscard]] static VxDataValue double_(double real) { return real; }
   [[nodiscard]] static VxDataValue string(std::string text) { return text; }
@@ -76,6 +78,8 @@ class VxDataValue {
 
   /// @name What the cell holds, or nothing if it is of another kind
   /// @{
+
+  /// What the cell holds, or nothing if it is of another kind. An integer is not read as a double.
   [[nodiscard]] std::optional<std::int64_t> intValue() const;
   [[nodiscard]] std::optional<double> doubleValue() const;
   [[nodiscard]] std::optional<std::string> stringValue() const;

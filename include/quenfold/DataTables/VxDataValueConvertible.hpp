@@ -63,6 +63,8 @@ concept _ConvertsItself = requires(const T& value, const VxDataValue& cell) {
 
 /// @name The kind of cell of each family
 /// @{
+
+/// The kind of cell that holds a value of each family.
 template <_Integer T>
 inline constexpr _ValueType dataValueType<T> = _ValueType::int_;
 template <>
@@ -80,9 +82,10 @@ inline constexpr _ValueType dataValueType<T> = T::dataValueType;
 /// @}
 
 /// @name The element type that stands for a `T`
+/// @{
+
 /// Every integer but `bool` widens to `std::int64_t`, `float` to `double`, any text becomes a `std::string`, and an
 /// optional stands for what it may hold.
-/// @{
 template <class T>
 struct _Element : std::type_identity<T> {};
 template <_Integer T>
@@ -93,6 +96,7 @@ template <_Text T>
 struct _Element<T> : std::type_identity<std::string> {};
 template <class T>
 struct _Element<std::optional<T>> : _Element<T> {};
+/// The element type that stands for `T`.
 template <class T>
 using _ElementFor = typename _Element<std::remove_cvref_t<T>>::type;
 /// @}

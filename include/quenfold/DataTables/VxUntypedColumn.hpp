@@ -69,15 +69,17 @@ class [[nodiscard]] VxUntypedColumn : public _ResultHolder<_UntypedColumn>,
   static VxUntypedColumn repeating(const VxDataValue& value, std::int64_t count);
 
   /// @name Copying
-  /// An assignment to a temporary would be lost, so it does not compile.
   /// @{
+
+  /// An assignment to a temporary would be lost, so it does not compile.
   VxUntypedColumn(const VxUntypedColumn&) = default;
   VxUntypedColumn& operator=(const VxUntypedColumn&) & = default;
   /// @}
 
   /// @name `column` with its cells converted to another kind
-  /// Missing cells stay missing, and a cell that does not convert makes the result invalid.
   /// @{
+
+  /// Missing cells stay missing, and a cell that does not convert makes the result invalid.
   static VxUntypedColumn ints(const VxUntypedColumn& column);
   static VxUntypedColumn doubles(const VxUntypedColumn& column);
   static VxUntypedColumn strings(const VxUntypedColumn& column);
@@ -105,8 +107,9 @@ class [[nodiscard]] VxUntypedColumn : public _ResultHolder<_UntypedColumn>,
   [[nodiscard]] std::vector<VxDataValue> toArray() const;
 
   /// @name Typed views
-  /// Each gives nothing unless the cells are of the kind that the element type reads. Nothing is copied or converted.
   /// @{
+
+  /// Each gives nothing unless the cells are of the kind that the element type reads. Nothing is copied or converted.
   [[nodiscard]] std::optional<VxDataColumn<std::int64_t>> ints() const;
   [[nodiscard]] std::optional<VxDataColumn<double>> doubles() const;
   [[nodiscard]] std::optional<VxDataColumn<std::string>> strings() const;

@@ -28,6 +28,8 @@ class [[nodiscard]] _ResultType {
 
   /// @name The value, or null
   /// @{
+
+  /// The value, or null if this holds an error.
   [[nodiscard]] const T* ifValid() const { return std::get_if<0>(&contents_); }
   [[nodiscard]] T* ifValid() { return std::get_if<0>(&contents_); }
   /// @}

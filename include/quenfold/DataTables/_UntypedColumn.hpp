@@ -32,6 +32,8 @@ class _UntypedColumn {
 
   /// @name Questions that never fail
   /// @{
+
+  /// The kind of the cells, the number of rows, and the texts that describe the column.
   [[nodiscard]] VxDataValue::ValueType type() const;
   [[nodiscard]] std::int64_t count() const;
   [[nodiscard]] std::string description() const;
@@ -45,6 +47,8 @@ class _UntypedColumn {
 
   /// @name Derived columns
   /// @{
+
+  /// A new column, as the member of `VxUntypedColumn` of the same task makes it.
   [[nodiscard]] _UntypedColumn appending(const _UntypedColumn& other) const;
   [[nodiscard]] _UntypedColumn filter(const _UntypedColumn& mask) const;
   [[nodiscard]] _UntypedColumn map(QNFColumn::Transform transform, bool skipUndefined,
@@ -61,6 +65,8 @@ class _UntypedColumn {
 
   /// @name Statistics of the cells that are not missing
   /// @{
+
+  /// The sum, least, greatest, mean or standard deviation of the cells that are not missing, as the core computes it.
   [[nodiscard]] QNFFeatureValue sum() const { return impl_.sum(); }
   [[nodiscard]] QNFFeatureValue minimum() const { return impl_.min(); }
   [[nodiscard]] QNFFeatureValue maximum() const { return impl_.max(); }
@@ -69,8 +75,9 @@ class _UntypedColumn {
   /// @}
 
   /// @name `a op b` for each row
-  /// `and_` and `or_` take two columns.
   /// @{
+
+  /// `and_` and `or_` take two columns.
   [[nodiscard]] static _UntypedColumn perform(MathOp op, const _UntypedColumn& a, const _UntypedColumn& b);
   [[nodiscard]] static _UntypedColumn performRightScalar(MathOp op, const _UntypedColumn& a, const VxDataValue& b);
   [[nodiscard]] static _UntypedColumn performLeftScalar(MathOp op, const VxDataValue& a, const _UntypedColumn& b);

@@ -24,9 +24,10 @@ class [[nodiscard]] VxClassifierMetrics : public _ResultHolder<std::shared_ptr<c
   /// What metrics are made of; whatever is left out is not known.
   struct Values {
     /// @name See the accessors of the same names
+    /// @{
+
     /// The confusion table is given with the columns "class", "predicted_class" and "count".
     /// Without a number of examples, they are counted from that table.
-    /// @{
     std::optional<double> classificationError = std::nullopt;
     std::optional<VxDataTable> confusion = std::nullopt;
     std::optional<VxDataTable> precisionRecall = std::nullopt;
@@ -63,8 +64,9 @@ class [[nodiscard]] VxClassifierMetrics : public _ResultHolder<std::shared_ptr<c
   VxDataTable precisionRecall() const;
 
   /// @name Scores
-  /// An evaluation has these; the metrics of a training do not.
   /// @{
+
+  /// An evaluation has these; the metrics of a training do not.
   [[nodiscard]] double precision() const;
   [[nodiscard]] double recall() const;
   [[nodiscard]] double f1Score() const;
@@ -74,8 +76,9 @@ class [[nodiscard]] VxClassifierMetrics : public _ResultHolder<std::shared_ptr<c
   /// @}
 
   /// @name The pieces of descriptions
-  /// Each is empty for invalid metrics. The confusion matrix shows the first 20 classes.
   /// @{
+
+  /// Each is empty for invalid metrics. The confusion matrix shows the first 20 classes.
   [[nodiscard]] std::string accuracyDescription() const;
   [[nodiscard]] std::string confusionMatrixDescription() const;
   [[nodiscard]] std::string precisionRecallDescription() const;

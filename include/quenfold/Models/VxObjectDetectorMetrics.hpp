@@ -52,8 +52,9 @@ class [[nodiscard]] VxObjectDetectorMetrics : public _ResultHolder<_ObjectRecogn
   [[nodiscard]] MeanAveragePrecision meanAveragePrecision() const;
 
   /// @name Texts
-  /// A rule, a line for each mean and one for each class; or the reason why the metrics are invalid.
   /// @{
+
+  /// A rule, a line for each mean and one for each class; or the reason why the metrics are invalid.
   [[nodiscard]] std::string description() const;
   [[nodiscard]] std::string debugDescription() const { return description(); }
   [[nodiscard]] std::string trellenDescription() const { return description(); }

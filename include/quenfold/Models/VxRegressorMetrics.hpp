@@ -34,9 +34,10 @@ class [[nodiscard]] VxRegressorMetrics : public _ResultHolder<_RegressorMetrics>
   [[nodiscard]] double rootMeanSquaredError() const;
 
   /// @name Texts
+  /// @{
+
   /// Unless both values are zero or more, each is a fixed sentence that says they could not be calculated.
   /// `trainingDesc` and `validationDesc` give the values as percentages: times 100.
-  /// @{
   [[nodiscard]] std::string description() const;
   [[nodiscard]] std::string debugDescription() const { return description(); }
   [[nodiscard]] KBAttributedString trellenDescription() const { return KBAttributedString(description()); }

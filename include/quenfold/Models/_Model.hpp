@@ -50,6 +50,9 @@ class _Model {
 
   /// @name The core model, the compiled model and their kind
   /// @{
+
+  /// The core model, the compiled model and their kind. The core model is fixed at making; the others are set by the
+  /// trainer.
   [[nodiscard]] const QNFModel& impl() const { return impl_; }
   [[nodiscard]] const VxModel& model() const { return model_; }
   void setModel(VxModel model) { model_ = std::move(model); }
@@ -74,9 +77,10 @@ class _Model {
   [[nodiscard]] std::vector<std::string> featureColumns() const;
 
   /// @name Writing a model file
+  /// @{
+
   /// The location is completed as by `_ValidationUtilities::validateWriteLocation`, with the kind's display name.
   /// A write that fails leaves the file that was there before.
-  /// @{
   void write(const URL& url, const std::optional<VxModelMetadata>& metadata = std::nullopt) const;
   void writeToFile(const std::string& path, const std::optional<VxModelMetadata>& metadata = std::nullopt) const;
   /// @}
@@ -116,6 +120,9 @@ class _Model {
 
   /// @name A trainer's three descriptions, from their pieces
   /// @{
+
+  /// A trainer's description, debug description and rich description, from the kind of model, its parameters and
+  /// metrics.
   [[nodiscard]] static std::string descriptions(const std::string& type, const std::string& parameters,
                                                 const std::string& trainingMetrics,
                                                 const ValidationText& validationMetrics);

@@ -22,6 +22,8 @@ class [[nodiscard]] _ModelOutput {
 
   /// @name The cases
   /// @{
+
+  /// The output of each case, holding what it is given.
   static _ModelOutput table(VxDataTable table) { return holding(std::move(table)); }
   static _ModelOutput column(VxUntypedColumn column) { return holding(std::move(column)); }
   static _ModelOutput value(VxDataValue value) { return holding(std::move(value)); }

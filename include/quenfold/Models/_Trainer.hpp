@@ -58,6 +58,8 @@ class _ClassifierTrainer : public _Trainer {
 
   /// @name For the trainer's own members of these names
   /// @{
+
+  /// The evaluation on `table`, and the descriptions made with the trainer's own text of its `parameters`.
   Metrics evaluationOn(const VxDataTable& table) const { return _model()->classifierEvaluation(table); }
   [[nodiscard]] std::string descriptionWith(const std::string& parameters) const;
   [[nodiscard]] std::string debugDescriptionWith(const std::string& parameters) const;
@@ -81,6 +83,8 @@ class _RegressorTrainer : public _Trainer {
 
   /// @name For the trainer's own members of these names
   /// @{
+
+  /// The evaluation on `table`, and the descriptions made with the trainer's own text of its `parameters`.
   Metrics evaluationOn(const VxDataTable& table) const { return _model()->regressorEvaluation(table); }
   [[nodiscard]] std::string descriptionWith(const std::string& parameters) const;
   [[nodiscard]] std::string debugDescriptionWith(const std::string& parameters) const {

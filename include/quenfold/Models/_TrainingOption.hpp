@@ -42,6 +42,8 @@ class _TrainingOption {
 
   /// @name Numbers that steer a learner
   /// @{
+
+  /// The option that sets the number of that name for the learner; the core checks its range.
   static _TrainingOption convergenceThreshold(double value);
   static _TrainingOption maxDepth(std::int64_t value);
   static _TrainingOption maxIterations(std::int64_t value);
@@ -62,6 +64,8 @@ class _TrainingOption {
 
   /// @name How many altered copies of each image to train on
   /// @{
+
+  /// The option that sets how many altered copies of each image of that kind to train on.
   static _TrainingOption augmentationFlip(std::int64_t count);
   static _TrainingOption augmentationBlur(std::int64_t count);
   static _TrainingOption augmentationNoise(std::int64_t count);
@@ -72,12 +76,16 @@ class _TrainingOption {
 
   /// @name The feature extractor for images
   /// @{
+
+  /// The option that names a built-in feature extractor, or gives a network file and the output to take features from.
   static _TrainingOption featureExtractorName(const std::string& name);
   static _TrainingOption customModelInfo(const URL& model, const std::string& outputName);
   /// @}
 
   /// @name The recommender
   /// @{
+
+  /// The options of the recommender: its columns, its similarity, its numbers and the item neighbours given to it.
   static _TrainingOption recommenderColumnNames(const std::string& user, const std::string& item,
                                                 const std::optional<std::string>& rating);
   static _TrainingOption recommenderAlgorithm(const std::string& similarity);
@@ -87,14 +95,17 @@ class _TrainingOption {
 
   /// @name The columns of the kinds that have no target and features
   /// @{
+
+  /// The option that names the columns of the text, the tokens or the images, and of their labels or annotations.
   static _TrainingOption textClassifierColumnNames(const std::string& text, const std::string& label);
   static _TrainingOption wordTaggerColumnNames(const std::string& tokens, const std::string& labels);
   static _TrainingOption objectDetectorColumnNames(const std::string& image, const std::string& annotations);
   /// @}
 
   /// @name Text models
-  /// Without a revision, the newest is used.
   /// @{
+
+  /// The language, algorithm, embedding and algorithm revision of a text model. Without a revision, the newest is used.
   static _TrainingOption language(const std::optional<LXLanguage>& language);
   static _TrainingOption algorithm(const std::string& name);
   static _TrainingOption embedding(const std::string& name, const std::optional<URL>& custom = std::nullopt);

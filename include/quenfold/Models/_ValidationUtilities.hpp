@@ -19,8 +19,9 @@ struct _ValidationUtilities {
   [[nodiscard]] static URL validateWriteLocationAtPath(const std::string& path, const std::string& defaultName);
 
   /// @name Whether columns are there
-  /// The first that is not is logged and thrown as `QuenfoldError::type`. A context names their role, as in "Label".
   /// @{
+
+  /// The first that is not is logged and thrown as `QuenfoldError::type`. A context names their role, as in "Label".
   static void validateTableFormat(const VxDataTable& table, const std::string& context,
                                   const std::vector<std::string>& columns);
   static void validateTableFormat(const VxDataTable& table, const std::string& featureContext,
@@ -29,8 +30,9 @@ struct _ValidationUtilities {
   /// @}
 
   /// @name Whether the first row's cells are of a kind
-  /// The first that is not, or a table without rows, is logged and thrown as `QuenfoldError::type`.
   /// @{
+
+  /// The first that is not, or a table without rows, is logged and thrown as `QuenfoldError::type`.
   static void validateTableTypes(const VxDataTable& table, const std::vector<std::string>& columns,
                                  VxDataValue::ValueType type);
   static void validateTableTypes(const VxDataTable& table, const std::vector<std::string>& featureColumns,

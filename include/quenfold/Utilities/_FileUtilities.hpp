@@ -33,6 +33,8 @@ struct _FileUtilities {
 
   /// @name The `readableFiles` of one type
   /// @{
+
+  /// The `readableFiles` of `folder` that are images, texts or audio files.
   [[nodiscard]] static std::vector<URL> getReadableImageFilesInDirectory(const URL& folder);
   [[nodiscard]] static std::vector<URL> getReadableTextFilesInDirectory(const URL& folder);
   [[nodiscard]] static std::vector<URL> getReadableAudioFilesInDirectory(const URL& folder);

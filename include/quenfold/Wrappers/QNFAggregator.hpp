@@ -18,14 +18,15 @@ class QNFAggregator : public _CoreObject<uq_groupby_aggregator, __QNFDestroyAggr
   /// Asks for a simple aggregation by the core's key for it, such as "sum".
   void addOperation(const std::string& operation, const std::string& toColumnName, const std::string& fromColumnName);
   /// Asks for a dictionary from the cells of one column to those of another.
-  void addConcat(const std::string& toColumnName, const std::string& keyColumnName, const std::string& valueColumnName);
+  void addConcatToColumnName(const std::string& toColumnName, const std::string& keyColumnName,
+                             const std::string& valueColumnName);
   /// Asks for the cell of `outputColumnName` in the row where `aggColumnName` is largest, or smallest.
-  void addArg(bool isMax, const std::string& toColumnName, const std::string& aggColumnName,
-              const std::string& outputColumnName);
+  void add(bool isMax, const std::string& toColumnName, const std::string& aggColumnName,
+           const std::string& outputColumnName);
   /// Asks for one quantile.
-  void addQuantile(double quantile, const std::string& toColumnName, const std::string& fromColumnName);
+  void add(double quantile, const std::string& toColumnName, const std::string& fromColumnName);
   /// Asks for a list of quantiles.
-  void addQuantiles(const QNFSequence& quantiles, const std::string& toColumnName, const std::string& fromColumnName);
+  void add(const QNFSequence& quantiles, const std::string& toColumnName, const std::string& fromColumnName);
 };
 
 }  // namespace quenfold

@@ -49,6 +49,8 @@ class QNFColumn : public _CoreObject<uq_colra, __QNFDestroyColumn> {
 
   /// @name Derived columns
   /// @{
+
+  /// A new column from this one; the core function of the same task says how. Throws `QuenfoldError` if it fails.
   [[nodiscard]] QNFColumn prefix(std::uint64_t count) const;
   [[nodiscard]] QNFColumn suffix(std::uint64_t count) const;
   [[nodiscard]] QNFColumn sorted(bool increasing) const;
@@ -61,8 +63,9 @@ class QNFColumn : public _CoreObject<uq_colra, __QNFDestroyColumn> {
   /// @}
 
   /// @name Statistics
-  /// They skip undefined values.
   /// @{
+
+  /// They skip undefined values.
   [[nodiscard]] QNFFeatureValue sum() const;
   [[nodiscard]] QNFFeatureValue min() const;
   [[nodiscard]] QNFFeatureValue max() const;
@@ -79,8 +82,9 @@ class QNFColumn : public _CoreObject<uq_colra, __QNFDestroyColumn> {
 };
 
 /// @name Element-wise operators
-/// Arithmetic and comparisons take two columns, or a column and a value on either side; logic takes two columns.
 /// @{
+
+/// Arithmetic and comparisons take two columns, or a column and a value on either side; logic takes two columns.
 #define QUENFOLD_DECLARE_OPERATOR(symbol)                                                       \
   [[nodiscard]] QNFColumn operator symbol(const QNFColumn& left, const QNFColumn& right);       \
   [[nodiscard]] QNFColumn operator symbol(const QNFColumn& left, const QNFFeatureValue& right); \

@@ -42,8 +42,9 @@ class QNFFeatureValue : public _CoreObject<uq_flexible_type, __QNFDestroyFeature
   [[nodiscard]] QNFFeatureValue copy() const;
 
   /// @name Reading
-  /// Each throws for a value of another type, except that an integer can be read as a double.
   /// @{
+
+  /// Each throws for a value of another type, except that an integer can be read as a double.
   [[nodiscard]] std::int64_t intValue() const;
   [[nodiscard]] double doubleValue() const;
   [[nodiscard]] std::string stringValue() const;
@@ -53,8 +54,9 @@ class QNFFeatureValue : public _CoreObject<uq_flexible_type, __QNFDestroyFeature
   /// @}
 
   /// @name The kind of value
-  /// These never fail.
   /// @{
+
+  /// These never fail.
   [[nodiscard]] QNFFeatureValueType type() const;
   [[nodiscard]] bool isUndefined() const;
   [[nodiscard]] bool isInt64() const;

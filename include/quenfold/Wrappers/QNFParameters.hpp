@@ -21,8 +21,9 @@ class QNFParameters : public _CoreObject<uq_parameters, __QNFDestroyParameters> 
   QNFParameters();
 
   /// @name Adding an entry
-  /// The set takes a snapshot of what it is given. A key that is already there gets the new entry.
   /// @{
+
+  /// The set takes a snapshot of what it is given. A key that is already there gets the new entry.
   void add(const std::string& key, const QNFFeatureValue& featureValue);
   void add(const std::string& key, const QNFTable& table);
   void add(const std::string& key, const QNFColumn& column);
@@ -33,8 +34,9 @@ class QNFParameters : public _CoreObject<uq_parameters, __QNFDestroyParameters> 
   [[nodiscard]] bool contains(const std::string& key) const;
 
   /// @name Reading an entry
-  /// Each throws for an absent key, and all but `variant` for an entry of another kind.
   /// @{
+
+  /// Each throws for an absent key, and all but `variant` for an entry of another kind.
   [[nodiscard]] QNFFeatureValue featureValue(const std::string& key) const;
   [[nodiscard]] QNFTable table(const std::string& key) const;
   [[nodiscard]] QNFColumn column(const std::string& key) const;
@@ -48,8 +50,9 @@ class QNFVariant : public _CoreObject<uq_variant, __QNFDestroyVariant> {
   using _CoreObject::_CoreObject;
 
   /// @name The kind of result
-  /// These never fail. An integer is a value too.
   /// @{
+
+  /// These never fail. An integer is a value too.
   [[nodiscard]] bool isTable() const;
   [[nodiscard]] bool isColumn() const;
   [[nodiscard]] bool isFeatureValue() const;
@@ -59,8 +62,9 @@ class QNFVariant : public _CoreObject<uq_variant, __QNFDestroyVariant> {
   /// @}
 
   /// @name Reading
-  /// Each throws for a result of another kind.
   /// @{
+
+  /// Each throws for a result of another kind.
   [[nodiscard]] QNFTable table() const;
   [[nodiscard]] QNFColumn column() const;
   [[nodiscard]] QNFFeatureValue featureValue() const;

@@ -34,8 +34,9 @@ class QNFTable : public _CoreObject<uq_tabra, __QNFDestroyTable> {
   [[nodiscard]] static QNFTable concatenating(const QNFTable& first, const QNFTable& second);
 
   /// @name Joins
-  /// `method` is "inner", "outer", "left" or "right".
   /// @{
+
+  /// `method` is "inner", "outer", "left" or "right".
   [[nodiscard]] static QNFTable joining(const QNFTable& left, const QNFTable& right, const std::string& columnName,
                                         const std::string& method);
   [[nodiscard]] static QNFTable joiningMultiple(const QNFTable& left, const QNFTable& right,
@@ -43,8 +44,9 @@ class QNFTable : public _CoreObject<uq_tabra, __QNFDestroyTable> {
   /// @}
 
   /// @name Looking at the table
-  /// Names and cells come in the order of the columns.
   /// @{
+
+  /// Names and cells come in the order of the columns.
   [[nodiscard]] QNFSequence columnNames() const;
   [[nodiscard]] std::int64_t rows() const;
   [[nodiscard]] std::int64_t columns() const;
@@ -55,16 +57,18 @@ class QNFTable : public _CoreObject<uq_tabra, __QNFDestroyTable> {
   /// @}
 
   /// @name Edits
-  /// One that is refused leaves the table as it was.
   /// @{
+
+  /// One that is refused leaves the table as it was.
   void addColumn(const std::string& name, const QNFColumn& column);
   void removeColumn(const std::string& name);
   void renameColumn(const std::string& name, const std::string& newName);
   /// @}
 
   /// @name Choosing and ordering rows
-  /// A slice ends before `upper`. The first table of a split gets `fraction` of the rows.
   /// @{
+
+  /// A slice ends before `upper`. The first table of a split gets `fraction` of the rows.
   [[nodiscard]] QNFTable slice(std::int64_t lower, std::int64_t upper) const;
   [[nodiscard]] QNFTable prefix(std::int64_t count) const;
   [[nodiscard]] QNFTable suffix(std::int64_t count) const;
@@ -85,9 +89,10 @@ class QNFTable : public _CoreObject<uq_tabra, __QNFDestroyTable> {
                                 QNFFeatureValueType type) const;
 
   /// @name Reshaping
+  /// @{
+
   /// Stacking spreads a column's lists over rows, and unpacking over columns. `value` stands in for missing cells.
   /// An empty `types` leaves the types to the core, and an empty `limit` keeps every position or key.
-  /// @{
   [[nodiscard]] QNFTable stack(const std::string& columnName, const std::string& newColumnName) const;
   [[nodiscard]] QNFTable unstack(const std::string& columnName, const std::string& newColumnName) const;
   [[nodiscard]] QNFTable pack(const QNFSequence& columnNames, const std::string& newColumnName,

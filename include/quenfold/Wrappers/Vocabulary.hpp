@@ -12,8 +12,9 @@ namespace quenfold {
 [[nodiscard]] const std::string& tmpPath();
 
 /// @name Model kinds
-/// The names under which the core makes a model, and the names of the two models that it has no part in.
 /// @{
+
+/// The names under which the core makes a model, and the names of the two models that it has no part in.
 inline constexpr const char* rfrKey = "random_forest_regression";
 inline constexpr const char* rfcKey = "random_forest_classifier";
 inline constexpr const char* dtrKey = "decision_tree_regression";
@@ -35,8 +36,9 @@ inline constexpr const char* gazetteerNameDescription = "Gazetteer";
 /// @}
 
 /// @name Methods of a core model
-/// For `QNFModel::callFunction`.
 /// @{
+
+/// For `QNFModel::callFunction`.
 inline constexpr const char* trainMethodName = "train";
 inline constexpr const char* initializeOptionsMethodName = "init_options";
 inline constexpr const char* exportMethodName = "export_to_inferra";
@@ -55,8 +57,9 @@ inline constexpr const char* predictLabelsForString = "predict_labels_for_string
 /// @}
 
 /// @name Toolkit functions
-/// For `QNFCallFunction`.
 /// @{
+
+/// For `QNFCallFunction`.
 inline constexpr const char* evaluateClassifierMethodName = "evaluation.compute_classifier_metrics";
 inline constexpr const char* evaluateRegressorMethodName = "evaluation.compute_regressor_metrics";
 inline constexpr const char* evaluateObjectDetectorMethodName = "evaluation.compute_object_detection_metrics";
@@ -68,8 +71,9 @@ inline constexpr const char* loadImagesArrayMethodName = "optrel.load_images_fro
 /// @}
 
 /// @name Arguments of core calls
-/// Keys of a call's parameter set, and the fixed values that some of them take.
 /// @{
+
+/// Keys of a call's parameter set, and the fixed values that some of them take.
 inline constexpr const char* parameterTableKey = "data";
 inline constexpr const char* parameterTargetKey = "target";
 inline constexpr const char* validationDataKey = "validation_data";
@@ -99,8 +103,9 @@ inline constexpr const char* downloadPathKey = "download_path";
 /// @}
 
 /// @name Arguments of the recommender
-/// Keys for training, recommending, finding similar items and evaluating.
 /// @{
+
+/// Keys for training, recommending, finding similar items and evaluating.
 inline constexpr const char* recommenderParameterTrainDatasetKey = "dataset";
 inline constexpr const char* recommenderParameterTrainUserDataKey = "user_data";
 inline constexpr const char* recommenderParameterTrainItemDataKey = "item_data";
@@ -119,8 +124,9 @@ inline constexpr const char* recommendPrecisionAndRecallCutoffName = "cutoffs";
 /// @}
 
 /// @name Training arguments of single kinds
-/// Keys that stand beside the table in a call of "train".
 /// @{
+
+/// Keys that stand beside the table in a call of "train".
 inline constexpr const char* parameterTextColumnNameKey = "text_column";
 inline constexpr const char* parameterTokenColumnNameKey = "token_column";
 inline constexpr const char* parameterLabelColumnNameKey = "label_column";
@@ -133,8 +139,9 @@ inline constexpr const char* recommenderParameterTrainExtraDataKey = "extra_data
 /// @}
 
 /// @name Initial options
-/// Keys of the dictionary that "init_options" takes.
 /// @{
+
+/// Keys of the dictionary that "init_options" takes.
 inline constexpr const char* parameterModelNameKey = "model";
 inline constexpr const char* augmentationOptionsKey = "augmentation_options";
 inline constexpr const char* customModelPathKey = "vxmodel_path";
@@ -143,8 +150,9 @@ inline constexpr const char* customModelSavePathKey = "vxmodel_save_path";
 /// @}
 
 /// @name Training options
-/// Keys of the dictionary of options that "train" takes.
 /// @{
+
+/// Keys of the dictionary of options that "train" takes.
 inline constexpr const char* featureColumnsKey = "features";
 inline constexpr const char* parameterFeaturesKey = "features";
 inline constexpr const char* convergenceThresholdKey = "convergence_threshold";
@@ -178,8 +186,9 @@ inline constexpr const char* recommenderParameterTrainExtraDataOptionsNearestIte
 /// @}
 
 /// @name Values of options
-/// The algorithms, embeddings and feature extractors by name.
 /// @{
+
+/// The algorithms, embeddings and feature extractors by name.
 inline constexpr const char* parameterAlgorithmMaxEntKey = "maxent";
 inline constexpr const char* parameterAlgorithmCRFKey = "crf";
 inline constexpr const char* parameterAlgorithmTransferKey = "transfer";
@@ -194,8 +203,9 @@ inline constexpr const char* squeezeNetModelName = "squeezenet_v1.1";
 /// @}
 
 /// @name Image augmentation
-/// The key of each augmentation, and the keys of the settings under it.
 /// @{
+
+/// The key of each augmentation, and the keys of the settings under it.
 inline constexpr const char* augmentationOptionsFlipKey = "OTImageBufferAugmentationFlip";
 inline constexpr const char* augmentationOptionsBlurKey = "OTImageBufferAugmentationBlur";
 inline constexpr const char* augmentationOptionsExposureKey = "OTImageBufferAugmentationExposure";
@@ -211,8 +221,9 @@ inline constexpr const char* augmentationOptionsParameterMinRangeKey = "OTImageB
 /// @}
 
 /// @name Fields and metrics
-/// The fields of a trained core model, and the entries of an evaluation's report.
 /// @{
+
+/// The fields of a trained core model, and the entries of an evaluation's report.
 inline constexpr const char* trainingPrefixKey = "training_";
 inline constexpr const char* validationPrefixKey = "validation_";
 inline constexpr const char* trainingAccuracyKey = "training_accuracy";
@@ -250,8 +261,9 @@ inline constexpr const char* objectDetectorMetricMeanAveragePrecision50Name = "m
 /// @}
 
 /// @name Metric tables
-/// The columns of the confusion and precision-recall tables, and the headings that they are printed under.
 /// @{
+
+/// The columns of the confusion and precision-recall tables, and the headings that they are printed under.
 inline constexpr const char* cmTruthColumnKey = "class";
 inline constexpr const char* cmPredictedColumnKey = "predicted_class";
 inline constexpr const char* cmCountColumnKey = "count";
@@ -268,8 +280,9 @@ inline constexpr const char* prPrintRecallColumnKey = "Recall(%)";
 /// @}
 
 /// @name Default column names
-/// For the tables that the library assembles from files, folders and texts.
 /// @{
+
+/// For the tables that the library assembles from files, folders and texts.
 inline constexpr const char* defaultLabelColumnName = "classLabel";
 inline constexpr const char* defaultImageColumnName = "image";
 inline constexpr const char* defaultTargetColumnName = "target";
@@ -287,8 +300,9 @@ inline constexpr const char* parameterLengthColumnNameKey = "length_column";
 /// @}
 
 /// @name Reading delimited text
-/// Keys of the reader's options.
 /// @{
+
+/// Keys of the reader's options.
 inline constexpr const char* errorOnBadLines = "error_bad_lines";
 inline constexpr const char* csvHeader = "header";
 inline constexpr const char* csvDelimiter = "delimiter";
@@ -305,8 +319,9 @@ inline constexpr const char* csvSkipRows = "skip_rows";
 /// @}
 
 /// @name Aggregators
-/// What the core calls each way of summing up a group.
 /// @{
+
+/// What the core calls each way of summing up a group.
 inline constexpr const char* aggCountKey = "count";
 inline constexpr const char* aggSumKey = "sum";
 inline constexpr const char* aggMinKey = "min";
@@ -322,8 +337,9 @@ inline constexpr const char* aggDistinctKey = "distinct";
 /// @}
 
 /// @name Metadata
-/// Keys of the dictionary that describes a model file.
 /// @{
+
+/// Keys of the dictionary that describes a model file.
 inline constexpr const char* metaDataAuthorKey = "author";
 inline constexpr const char* metaDataShortDescriptionKey = "short_description";
 inline constexpr const char* metaDataLicenseKey = "license";
@@ -332,8 +348,9 @@ inline constexpr const char* metaDataUserDefinedKey = "user_defined";
 /// @}
 
 /// @name Files and sound
-/// Extensions, identifiers, and the sample rate of sound features.
 /// @{
+
+/// Extensions, identifiers, and the sample rate of sound features.
 inline constexpr const char* modelExtension = ".vxmodel";
 inline constexpr const char* datExtension = ".dat";
 inline constexpr const char* resourcesModelPath = "/Resources/darknet.vxmodel";
@@ -343,9 +360,10 @@ inline constexpr const char* audioSampleRateMetadataKey = "sampleRate";
 /// @}
 
 /// @name Numbers
+/// @{
+
 /// The answer of invalid metrics, the length of one window of sound, and how much of an annotation file is searched for
 /// the property that names the images.
-/// @{
 inline constexpr double defaultUninitializedMetricValue = -1.0;
 inline constexpr double minimumAudioFileDurationInMsecForVGGish = 975.0;
 inline constexpr double maxPortionOfAnnotationDataToSearch = 0.2;

@@ -15,6 +15,8 @@ class _IndexIterator {
  public:
   /// @name The requirements of a random-access iterator
   /// @{
+
+  /// The members that a random-access iterator must have. Positions are compared without looking at the collection.
   using iterator_category = std::random_access_iterator_tag;
   using value_type = Element;
   using reference = Element;

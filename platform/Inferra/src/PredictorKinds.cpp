@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include <Inferra/Activity/ActivityClassifier.hpp>
 #include <Inferra/ImageClassifier.hpp>
 #include <Inferra/ImageNetwork.hpp>
 #include <Inferra/ItemRecommender.hpp>
@@ -48,6 +49,7 @@ const std::initializer_list<PredictorKind> kinds{
 
     // Sounds and sensors
     kind<SoundClassifier>,
+    kind<ActivityClassifier>,
 };
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <span>
 
 #include <Inferra/SoundClassifier.hpp>
 #include <Inferra/SoundFeatures.hpp>
@@ -36,6 +37,22 @@ TEST(SoundFeatures, DescribeTheShapeOfASoundApartFromItsLevel) {
   const std::vector<float> high = features.extract(test::tone(2500, window, 16000));
   EXPECT_THAT(low, Not(Pointwise(FloatNear(0.1F), high)));
   EXPECT_EQ(features.extract(test::tone(250, window, 16000)), low);
+}
+
+TEST(SoundFeatures, CutTimeIntoSlicesOfEqualEnergy) {
+  // A tone three times louder in the first half holds nine tenths of the energy, so it fills the first seven of the
+  // eight slices; by amplitude it would hold only three quarters.
+  std::vector<float> samples = test::tone(500, window / 2, 16000, 0.6F);
+  const std::vector<float> soft = test::tone(3000, window / 2, 16000, 0.2F);
+  samples.insert(samples.end(), soft.begin(), soft.end());
+  const std::vector<float> features = SoundFeatures().extract(samples);
+  constexpr std::size_t cepstra = 13, slices = 8;
+  const auto slice = [&](std::size_t number) {
+    return std::span(features).last(cepstra * slices).subspan(number * cepstra, cepstra);
+  };
+  for (std::size_t number = 1; number + 1 < slices; ++number)
+    EXPECT_THAT(slice(number), Pointwise(FloatNear(1e-4F), slice(0))) << number;
+  EXPECT_THAT(slice(slices - 1), Not(Pointwise(FloatNear(0.1F), slice(0))));
 }
 
 TEST(SoundFeatures, RefuseAWindowOfAnotherLengthSilenceOrNoNumbers) {

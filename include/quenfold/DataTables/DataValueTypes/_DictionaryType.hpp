@@ -41,6 +41,8 @@ class _DictionaryType {
 
   /// @name Size
   /// @{
+
+  /// The number of entries, and whether there are none.
   [[nodiscard]] std::int64_t count() const;
   [[nodiscard]] std::int64_t size() const { return count(); }
   [[nodiscard]] bool isEmpty() const { return count() == 0; }
@@ -52,6 +54,8 @@ class _DictionaryType {
 
   /// @name The entries
   /// @{
+
+  /// The entries in the order in which they were given; the indices run over them.
   [[nodiscard]] const std::vector<value_type>& _contents() const;
   [[nodiscard]] Index begin() const;
   [[nodiscard]] Index end() const;
@@ -68,9 +72,10 @@ class _DictionaryType {
   [[nodiscard]] std::string debugDescription() const { return description(); }
 
   /// @name Conversions
+  /// @{
+
   /// `from` gives nothing for a value of another kind, or one with keys that cannot be. The core takes equal numbers
   /// for one key whatever their kind, so `featureValue` throws rather than drop either of the keys 1 and 1.0.
-  /// @{
   static constexpr _ValueType dataValueType = _ValueType::dictionary;
   [[nodiscard]] static std::optional<_DictionaryType> from(const VxDataValue& cell);
   [[nodiscard]] static std::optional<_DictionaryType> from(const QNFFeatureValue& value);

@@ -37,13 +37,16 @@ class _MultiArrayType {
 
   /// @name The array's own texts
   /// @{
+
+  /// The array's shape and elements, as `VxMultiArray` describes them.
   [[nodiscard]] std::string description() const { return contents_.description(); }
   [[nodiscard]] std::string debugDescription() const { return contents_.debugDescription(); }
   /// @}
 
   /// @name Conversions
-  /// `from` gives nothing for a value of another kind.
   /// @{
+
+  /// `from` gives nothing for a value of another kind.
   static constexpr _ValueType dataValueType = _ValueType::multiArray;
   [[nodiscard]] static std::optional<_MultiArrayType> from(const VxDataValue& cell);
   [[nodiscard]] static std::optional<_MultiArrayType> from(const QNFFeatureValue& value);

@@ -30,6 +30,8 @@ class _SequenceType : public _IndexedCollection<_SequenceType, VxDataValue> {
 
   /// @name The number of cells
   /// @{
+
+  /// The number of cells, which is also the end index.
   [[nodiscard]] std::int64_t count() const { return _contents.size(); }
   [[nodiscard]] std::int64_t endIndex() const { return count(); }
   /// @}
@@ -46,8 +48,9 @@ class _SequenceType : public _IndexedCollection<_SequenceType, VxDataValue> {
   [[nodiscard]] std::string debugDescription() const;
 
   /// @name Conversions
-  /// `from` gives nothing for a value of another kind.
   /// @{
+
+  /// `from` gives nothing for a value of another kind.
   static constexpr _ValueType dataValueType = _ValueType::sequence;
   [[nodiscard]] static std::optional<_SequenceType> from(const VxDataValue& cell);
   [[nodiscard]] static std::optional<_SequenceType> from(const QNFFeatureValue& value);

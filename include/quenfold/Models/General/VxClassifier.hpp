@@ -26,6 +26,8 @@ class VxClassifier
 
   /// @name The cases
   /// @{
+
+  /// The case that wraps `trainer`, which keeps sharing its model.
   [[nodiscard]] static VxClassifier boostedTree(const VxBoostedTreeClassifier& trainer) {
     return VxClassifier(trainer);
   }

@@ -24,6 +24,8 @@ class VxRegressor : public _AutomaticTrainer<_RegressorTrainer, VxBoostedTreeReg
 
   /// @name The cases
   /// @{
+
+  /// The case that wraps `trainer`, which keeps sharing its model.
   [[nodiscard]] static VxRegressor boostedTree(const VxBoostedTreeRegressor& trainer) { return VxRegressor(trainer); }
   [[nodiscard]] static VxRegressor decisionTree(const VxDecisionTreeRegressor& trainer) { return VxRegressor(trainer); }
   [[nodiscard]] static VxRegressor randomForest(const VxRandomForestRegressor& trainer) { return VxRegressor(trainer); }

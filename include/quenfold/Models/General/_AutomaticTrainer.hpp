@@ -23,23 +23,38 @@ class _AutomaticTrainer : public Family {
 
   /// @name What the chosen trainer answers
   /// @{
+
+  /// The target column of the chosen trainer.
   [[nodiscard]] std::string targetColumn() const {
     return std::visit([](const auto& trainer) { return trainer.targetColumn(); }, chosen_);
   }
+  /// The feature columns of the chosen trainer.
   [[nodiscard]] std::vector<std::string> featureColumns() const {
     return std::visit([](const auto& trainer) { return trainer.featureColumns(); }, chosen_);
   }
+  /// A prediction for each row, from the chosen trainer's features, as its own `predictions` gives.
   VxUntypedColumn predictions(const VxDataTable& table) const {
     return this->_model()->predictions(table, featureColumns());
   }
+  /// How well the chosen model does on `table`.
   typename Family::Metrics evaluation(const VxDataTable& table) const { return this->evaluationOn(table); }
+  /// The chosen trainer's description.
   [[nodiscard]] std::string description() const {
     return std::visit([](const auto& trainer) { return trainer.description(); }, chosen_);
   }
+  /// The chosen trainer's longer description.
   [[nodiscard]] std::string debugDescription() const {
     return std::visit([](const auto& trainer) { return trainer.debugDescription(); }, chosen_);
   }
   /// @}
+
+  /// As the chosen trainer writes, whose kind names a file that the location leaves unnamed. Unlike the trainers, the
+  /// metadata must be given: `std::nullopt` names the author only.
+  void write(const URL& url, const std::optional<VxModelMetadata>& metadata) const { Family::write(url, metadata); }
+  /// As `write`, for a path in which a leading "~" is the home folder.
+  void writeToFile(const std::string& path, const std::optional<VxModelMetadata>& metadata) const {
+    Family::writeToFile(path, metadata);
+  }
 
  protected:
   using Chosen = std::variant<Trainers...>;  ///< Any one of the trainers.

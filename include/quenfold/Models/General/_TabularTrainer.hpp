@@ -37,11 +37,15 @@ class _TabularTrainer : public _TrainerWithParameters<Family, Parameters> {
   [[nodiscard]] static Parameters defaultParameters() { return {}; }
 
   /// @name The columns that the model was trained on
-  /// Setting them does not reach the model; only the check that `predictions` starts with.
   /// @{
+
+  /// Setting them does not reach the model; only the check that `predictions` starts with.
   [[nodiscard]] const std::string& targetColumn() const { return targetColumn_; }
+  /// As `targetColumn`.
   void setTargetColumn(std::string name) { targetColumn_ = std::move(name); }
+  /// As `targetColumn`, for the features.
   [[nodiscard]] const std::vector<std::string>& featureColumns() const { return featureColumns_; }
+  /// As `targetColumn`, for the features.
   void setFeatureColumns(std::vector<std::string> names) { featureColumns_ = std::move(names); }
   /// @}
 

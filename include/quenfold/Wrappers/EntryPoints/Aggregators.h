@@ -13,8 +13,9 @@ extern "C" {
 uq_groupby_aggregator* __QNFCreateAggregator(void);
 
 /// @name Requests
-/// Each makes one column of the grouped table, named `to`.
 /// @{
+
+/// Each makes one column of the grouped table, named `to`.
 void __QNFAddAggregatorOperation(uq_groupby_aggregator* aggregator, const char* operation, const char* to,
                                  const char* from, uq_error** error);
 void __QNFAddAggregatorQuantile(uq_groupby_aggregator* aggregator, const char* to, const char* from, double quantile,

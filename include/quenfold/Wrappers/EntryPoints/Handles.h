@@ -14,14 +14,16 @@ extern "C" {
 typedef uq_ft_type __QNFFeatureValueType;
 
 /// @name Errors
-/// The message lives as long as the error.
 /// @{
+
+/// The message lives as long as the error.
 const char* __QNFErrorMessage(const uq_error* error);
 /// @}
 
 /// @name Releases
-/// Each is named for one kind of handle, but releases a handle of any kind.
 /// @{
+
+/// Each is named for one kind of handle, but releases a handle of any kind.
 void __QNFDestroyError(void* handle);
 void __QNFDestroyFeatureValue(void* handle);
 void __QNFDestroySequence(void* handle);

@@ -11,6 +11,8 @@ extern "C" {
 
 /// @name Two columns
 /// @{
+
+/// The operator of that name on two columns of the same length.
 uq_colra* __QNFColumnAddColumn(const uq_colra* left, const uq_colra* right, uq_error** error);
 uq_colra* __QNFColumnSubtractColumn(const uq_colra* left, const uq_colra* right, uq_error** error);
 uq_colra* __QNFColumnMultiplyColumn(const uq_colra* left, const uq_colra* right, uq_error** error);
@@ -27,6 +29,8 @@ uq_colra* __QNFColumnLogicalOrColumn(const uq_colra* left, const uq_colra* right
 
 /// @name A column and a value
 /// @{
+
+/// The operator of that name on each value of the column and the one value.
 uq_colra* __QNFColumnAddValue(const uq_colra* left, const uq_flexible_type* right, uq_error** error);
 uq_colra* __QNFColumnSubtractValue(const uq_colra* left, const uq_flexible_type* right, uq_error** error);
 uq_colra* __QNFColumnMultiplyValue(const uq_colra* left, const uq_flexible_type* right, uq_error** error);
@@ -41,6 +45,8 @@ uq_colra* __QNFColumnNotEqualValue(const uq_colra* left, const uq_flexible_type*
 
 /// @name A value and a column
 /// @{
+
+/// The operator of that name on the one value and each value of the column.
 uq_colra* __QNFValueAddColumn(const uq_flexible_type* left, const uq_colra* right, uq_error** error);
 uq_colra* __QNFValueSubtractColumn(const uq_flexible_type* left, const uq_colra* right, uq_error** error);
 uq_colra* __QNFValueMultiplyColumn(const uq_flexible_type* left, const uq_colra* right, uq_error** error);

@@ -13,8 +13,9 @@ extern "C" {
 uq_parameters* __QNFCreateParameters(void);
 
 /// @name Adding an entry
-/// The set takes a snapshot of what it is given.
 /// @{
+
+/// The set takes a snapshot of what it is given.
 void __QNFAddFeatureValueParameter(uq_parameters* parameters, const char* key, const uq_flexible_type* value,
                                    uq_error** error);
 void __QNFAddColumnParameter(uq_parameters* parameters, const char* key, const uq_colra* column, uq_error** error);
@@ -27,8 +28,9 @@ void __QNFAddParameterParameter(uq_parameters* parameters, const char* key, cons
 bool __QNFParametersContains(const uq_parameters* parameters, const char* key, uq_error** error);
 
 /// @name Reading an entry
-/// An absent key is an error, and so is an entry of another kind.
 /// @{
+
+/// An absent key is an error, and so is an entry of another kind.
 uq_variant* __QNFVariantForParameterKey(const uq_parameters* parameters, const char* key, uq_error** error);
 uq_flexible_type* __QNFFeatureValueForParameterKey(const uq_parameters* parameters, const char* key, uq_error** error);
 uq_colra* __QNFColumnForParameterKey(const uq_parameters* parameters, const char* key, uq_error** error);
@@ -36,8 +38,9 @@ uq_tabra* __QNFTableForParameterKey(const uq_parameters* parameters, const char*
 /// @}
 
 /// @name The kind of a result
-/// An integer is a value too.
 /// @{
+
+/// An integer is a value too.
 bool __QNFIsFeatureValue(const uq_variant* variant);
 bool __QNFIsInt64(const uq_variant* variant);
 bool __QNFIsColumn(const uq_variant* variant);
@@ -46,8 +49,9 @@ bool __QNFIsParameters(const uq_variant* variant);
 /// @}
 
 /// @name Reading a result
-/// A result of another kind is an error.
 /// @{
+
+/// A result of another kind is an error.
 uq_flexible_type* __QNFFeatureValueFromVariant(const uq_variant* variant, uq_error** error);
 int64_t __QNFInt64FromVariant(const uq_variant* variant, uq_error** error);
 uq_colra* __QNFColumnFromVariant(const uq_variant* variant, uq_error** error);

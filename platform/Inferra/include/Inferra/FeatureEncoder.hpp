@@ -56,6 +56,8 @@ class FeatureEncoder {
 
   /// @name What the encoder is made of
   /// @{
+
+  /// The parts that `read` restored or the encoder was made with.
   [[nodiscard]] const VxFeatureDescription& input() const { return input_; }
   [[nodiscard]] Kind kind() const { return kind_; }
   [[nodiscard]] const std::vector<Scaling>& scalings() const { return scalings_; }

@@ -33,8 +33,9 @@ class ImageClassifier final : public Predictor {
   [[nodiscard]] std::vector<double> probabilities(const Raster& picture) const;
 
   /// @name As a predictor
-  /// The one input is a picture, as `pictureNamed` takes it.
   /// @{
+
+  /// The one input is a picture, as `pictureNamed` takes it.
   [[nodiscard]] std::string_view kindTag() const override { return tag; }
   [[nodiscard]] Signature signature() const override;
   [[nodiscard]] VxPrediction predict(const VxFeatures& inputs) const override;

@@ -33,8 +33,9 @@ class ImageNetwork final : public Predictor {
   [[nodiscard]] NetworkFeatures featuresAt(std::string_view name) const;
 
   /// @name As a predictor
-  /// The answer lists the output's values in ONNX's order: channel by channel, and row by row within a channel.
   /// @{
+
+  /// The answer lists the output's values in ONNX's order: channel by channel, and row by row within a channel.
   [[nodiscard]] std::string_view kindTag() const override { return tag; }
   [[nodiscard]] Signature signature() const override;
   [[nodiscard]] VxPrediction predict(const VxFeatures& inputs) const override;

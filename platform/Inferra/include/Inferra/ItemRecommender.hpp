@@ -89,6 +89,8 @@ class ItemRecommender final : public Predictor {
 
   /// @name What it is made of
   /// @{
+
+  /// The similarity, whether ratings were used, and the items and their number, as trained.
   [[nodiscard]] ItemSimilarity similarity() const { return similarity_; }
   [[nodiscard]] bool usesRatings() const { return usesRatings_; }
   [[nodiscard]] const Labels& items() const { return items_; }

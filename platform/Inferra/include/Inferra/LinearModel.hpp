@@ -29,6 +29,8 @@ class LinearModel {
 
   /// @name What the model is made of
   /// @{
+
+  /// The sizes, and the weights and biases that the model was made with.
   [[nodiscard]] std::size_t featureCount() const { return weights_.size() / biases_.size(); }
   [[nodiscard]] std::size_t outputCount() const { return biases_.size(); }
   [[nodiscard]] const std::vector<double>& weights() const { return weights_; }

@@ -33,9 +33,10 @@ class ObjectDetector final : public Predictor {
   [[nodiscard]] std::vector<Detection> detect(const Raster& picture) const;
 
   /// @name As a predictor
+  /// @{
+
   /// The input "image" is a picture, as `pictureNamed` takes it. The answer's scores are the labels and confidences of
   /// what `detect` finds, and its value, "boxes", lists the left edge, top edge, width and height of each in turn.
-  /// @{
   [[nodiscard]] std::string_view kindTag() const override { return tag; }
   [[nodiscard]] Signature signature() const override;
   [[nodiscard]] VxPrediction predict(const VxFeatures& inputs) const override;

@@ -37,6 +37,8 @@ class Predictor {
  protected:
   /// @name Copying is left to the kinds, which cannot be sliced
   /// @{
+
+  /// Copying is left to the kinds, which cannot be sliced.
   Predictor() = default;
   Predictor(const Predictor&) = default;
   Predictor& operator=(const Predictor&) = default;

@@ -34,8 +34,9 @@ class SoundClassifier final : public Predictor {
   [[nodiscard]] std::vector<double> probabilities(std::span<const float> featurePrint) const;
 
   /// @name As a predictor
-  /// The one input is a feature print, as a multi-array or a list of numbers.
   /// @{
+
+  /// The one input is a feature print, as a multi-array or a list of numbers.
   [[nodiscard]] std::string_view kindTag() const override { return tag; }
   [[nodiscard]] Signature signature() const override;
   [[nodiscard]] VxPrediction predict(const VxFeatures& inputs) const override;

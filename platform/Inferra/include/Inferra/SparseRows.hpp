@@ -29,6 +29,8 @@ struct SparseRows {
 
   /// @name The rows that have been ended
   /// @{
+
+  /// The number of ended rows, and the feature indices and values of `row`, which must be one of them.
   [[nodiscard]] std::size_t rowCount() const { return starts.size() - 1; }
   [[nodiscard]] std::span<const std::uint32_t> indicesOf(std::size_t row) const {
     return std::span(indices).subspan(starts[row], starts[row + 1] - starts[row]);

@@ -31,8 +31,9 @@ class TabularPredictor final : public Predictor {
   [[nodiscard]] static TabularPredictor read(kembrik::ArchiveReader& archive);
 
   /// @name As any predictor
-  /// An input that is given as the missing value is fine; one that is not given at all is an error.
   /// @{
+
+  /// An input that is given as the missing value is fine; one that is not given at all is an error.
   [[nodiscard]] std::string_view kindTag() const override { return tag; }
   [[nodiscard]] Signature signature() const override;
   [[nodiscard]] VxPrediction predict(const VxFeatures& inputs) const override;
@@ -41,6 +42,8 @@ class TabularPredictor final : public Predictor {
 
   /// @name What the predictor is made of
   /// @{
+
+  /// The parts that `read` restored or the predictor was made with.
   [[nodiscard]] const std::string& target() const { return target_; }
   [[nodiscard]] const Labels& labels() const { return labels_; }
   [[nodiscard]] const FeatureEncoding& encoding() const { return encoding_; }

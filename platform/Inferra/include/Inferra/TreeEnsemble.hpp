@@ -56,6 +56,8 @@ class TreeEnsemble {
 
   /// @name What the ensemble is made of
   /// @{
+
+  /// The sizes, the link and the trees that the ensemble was made with.
   [[nodiscard]] std::size_t featureCount() const { return featureCount_; }
   [[nodiscard]] std::size_t outputCount() const { return baseScores_.size(); }
   [[nodiscard]] Link link() const { return link_; }

@@ -38,8 +38,9 @@ class VxFeatureValue {
   using Dictionary = std::map<std::string, double>;
 
   /// @name One constructor for each type
-  /// The default is the missing value.
   /// @{
+
+  /// A value of each type; the default one is the missing value.
   VxFeatureValue() = default;
   template <std::integral Integer>
   VxFeatureValue(Integer integer) : contents_(static_cast<std::int64_t>(integer)) {}
@@ -59,8 +60,9 @@ class VxFeatureValue {
   [[nodiscard]] bool isMissing() const { return type() == VxFeatureType::missing; }
 
   /// @name Reading
-  /// Each throws `KBError` for a value of another type, except that whole numbers can be read as doubles.
   /// @{
+
+  /// Each throws `KBError` for a value of another type, except that whole numbers can be read as doubles.
   [[nodiscard]] std::int64_t intValue() const;
   [[nodiscard]] double doubleValue() const;
   [[nodiscard]] const std::string& stringValue() const;

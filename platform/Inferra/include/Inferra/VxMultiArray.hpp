@@ -45,9 +45,10 @@ class VxMultiArray {
   [[nodiscard]] void* dataPointer() const { return elements_.get(); }
 
   /// @name Elements
+  /// @{
+
   /// A position counts in row-major order, whatever the strides. Each throws for a place outside the shape.
   /// An `int32` array drops the fraction of a number that it is given, and throws if the rest does not fit.
-  /// @{
   [[nodiscard]] double objectAtIndexedSubscript(std::int64_t position) const;
   [[nodiscard]] double objectForKeyedSubscript(const Index& index) const;
   [[nodiscard]] double operator[](std::int64_t position) const { return objectAtIndexedSubscript(position); }

@@ -19,7 +19,7 @@ constexpr std::size_t frameLength = 400, hop = 160, fftLength = 512, binCount = 
 constexpr std::size_t frameCount = 1 + (SoundFeatures::windowLength - frameLength) / hop;
 constexpr std::size_t bandCount = 64;
 constexpr double lowestFrequency = 125, highestFrequency = 7500;
-/// Keeps the logarithm of the quietest bands finite: 60 dB below the loudest.
+/// Keeps the logarithm of the quietest bands finite: 30 dB below the loudest, the bands being of power.
 constexpr float relativeFloor = 1e-3F;
 /// The level of a window is in decibels, and no lower than this.
 constexpr double quietestLevel = -120;
@@ -193,20 +193,25 @@ std::vector<float> SoundFeatures::extract(std::span<const float> window) const {
   std::vector<float> features;
   features.reserve(count());
 
-  // The mel bands of each frame, from the magnitudes of its spectrum.
+  // The mel bands of each frame, from the power of its spectrum, and the energy of its samples.
   const Fft fft(fftLength);
   std::array<float, fftLength> frame{};
   std::array<kiss_fft_cpx, binCount> spectrum{};
-  std::array<float, binCount> magnitudes{};
+  std::array<float, binCount> powers{};
   Grid mel(frameCount * bandCount);
+  std::vector<double> energies(frameCount);
   for (std::size_t time = 0; time < frameCount; ++time) {
-    for (std::size_t index = 0; index < frameLength; ++index) frame[index] = window[time * hop + index] * hann_[index];
+    for (std::size_t index = 0; index < frameLength; ++index) {
+      frame[index] = window[time * hop + index] * hann_[index];
+      energies[time] += static_cast<double>(frame[index]) * frame[index];
+    }
     fft(frame.data(), spectrum.data());
-    for (std::size_t bin = 0; bin < binCount; ++bin) magnitudes[bin] = magnitude(spectrum[bin].r, spectrum[bin].i);
+    for (std::size_t bin = 0; bin < binCount; ++bin)
+      powers[bin] = spectrum[bin].r * spectrum[bin].r + spectrum[bin].i * spectrum[bin].i;
     for (std::size_t band = 0; band < bandCount; ++band) {
       float sum = 0;
       for (std::size_t tap = 0; tap < melWeights_[band].size(); ++tap)
-        sum += melWeights_[band][tap] * magnitudes[firstBins_[band] + tap];
+        sum += melWeights_[band][tap] * powers[firstBins_[band] + tap];
       mel[time * bandCount + band] = sum;
     }
   }
@@ -338,11 +343,7 @@ std::vector<float> SoundFeatures::extract(std::span<const float> window) const {
     }
   }
 
-  // Cepstra in slices of equal energy: where in time the sound's energy lies.
-  std::vector<double> energies(frameCount);
-  for (std::size_t time = 0; time < frameCount; ++time)
-    energies[time] = std::accumulate(mel.begin() + static_cast<std::ptrdiff_t>(time * bandCount),
-                                     mel.begin() + static_cast<std::ptrdiff_t>((time + 1) * bandCount), 0.0);
+  // Cepstra in slices of equal energy, that of the frames' samples: where in time the sound's energy lies.
   const double total = std::accumulate(energies.begin(), energies.end(), 0.0);
   std::array<std::vector<std::size_t>, sliceCount> framesOfSlice;
   std::array<std::size_t, sliceCount> centralFrames{};

@@ -11,6 +11,8 @@ class LXLanguage {
  public:
   /// @name A tag converts to a language
   /// @{
+
+  /// The language of `tag`.
   LXLanguage(std::string tag) : tag_(std::move(tag)) {}
   LXLanguage(const char* tag) : tag_(tag) {}
   /// @}

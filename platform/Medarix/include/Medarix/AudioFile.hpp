@@ -29,7 +29,9 @@ class MXAudioFile {
   /// Opens the file for reading. A file that cannot be opened, or holds no audio that can be decoded, is an error that
   /// says why.
   explicit MXAudioFile(const URL& url);
+  /// Moving hands over the open file; the file moved from may only be destroyed or assigned to.
   MXAudioFile(MXAudioFile&&) noexcept;
+  /// As the move constructor; the file that was open here is closed.
   MXAudioFile& operator=(MXAudioFile&&) noexcept;
   /// Closes the file.
   ~MXAudioFile();

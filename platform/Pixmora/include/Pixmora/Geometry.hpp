@@ -27,6 +27,8 @@ struct PXRect {
 
   /// @name Its edges and its middle
   /// @{
+
+  /// The least, middle and greatest coordinates on each axis.
   [[nodiscard]] constexpr double minX() const { return origin.x; }
   [[nodiscard]] constexpr double midX() const { return origin.x + size.width / 2; }
   [[nodiscard]] constexpr double maxX() const { return origin.x + size.width; }

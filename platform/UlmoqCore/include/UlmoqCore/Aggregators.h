@@ -31,8 +31,9 @@ void uq_v1_groupby_aggregator_add_concat_two_columns(uq_groupby_aggregator* aggr
                                                      const char* keys, const char* values, uq_error** error);
 
 /// @name The row of an extreme
-/// Requests the cell of `reported` in the first row where `compared` is greatest, or least.
 /// @{
+
+/// Requests the cell of `reported` in the first row where `compared` is greatest, or least.
 void uq_v1_groupby_aggregator_add_argmax(uq_groupby_aggregator* aggregator, const char* output, const char* compared,
                                          const char* reported, uq_error** error);
 void uq_v1_groupby_aggregator_add_argmin(uq_groupby_aggregator* aggregator, const char* output, const char* compared,
@@ -40,9 +41,10 @@ void uq_v1_groupby_aggregator_add_argmin(uq_groupby_aggregator* aggregator, cons
 /// @}
 
 /// @name Quantiles
+/// @{
+
 /// Requests a double, or a list of doubles. Each quantile is from 0 to 1, and is exact: interpolated linearly between
 /// the two nearest cells.
-/// @{
 void uq_v1_groupby_aggregator_add_quantile(uq_groupby_aggregator* aggregator, const char* output, const char* source,
                                            double quantile, uq_error** error);
 void uq_v1_groupby_aggregator_add_quantiles(uq_groupby_aggregator* aggregator, const char* output, const char* source,

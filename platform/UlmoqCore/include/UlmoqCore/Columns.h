@@ -67,10 +67,11 @@ uq_colra* uq_v1_colra_sort(const uq_colra* column, bool increasing, uq_error** e
 uq_colra* uq_v1_colra_to_type(const uq_colra* column, uq_ft_type type, bool missing_on_failure, uq_error** error);
 
 /// @name Statistics
+/// @{
+
 /// They skip missing cells. With nothing left, a sum is zero and the others are undefined. All take numbers, and the
 /// extremes texts too. A sum of integers is an integer, and an error if it overflows. The standard deviation is that of
 /// the population: its divisor is the number of cells.
-/// @{
 uq_flexible_type* uq_v1_colra_sum(const uq_colra* column, uq_error** error);
 uq_flexible_type* uq_v1_colra_min(const uq_colra* column, uq_error** error);
 uq_flexible_type* uq_v1_colra_max(const uq_colra* column, uq_error** error);
@@ -88,6 +89,8 @@ uq_flexible_type* uq_v1_colra_reduce(const uq_colra* column, uq_reduce_function 
                                      void* context, const uq_flexible_type* initial, uq_error** error);
 
 /// @name Element-wise operators
+/// @{
+
 /// On two columns of one length (ss), a column and a value (sf), or a value and a column (fs).
 ///
 /// - "+", "-", "*" and "/" take numbers, and "+" also joins texts. Dividing integers gives doubles, and integer
@@ -96,7 +99,6 @@ uq_flexible_type* uq_v1_colra_reduce(const uq_colra* column, uq_reduce_function 
 ///   those of different kinds are unequal. All give the integers 1 and 0.
 /// - "&" and "|" take numbers, of which zero is false.
 /// - A missing operand gives a missing cell, unless the other operand of "&" or "|" decides alone.
-/// @{
 uq_colra* uq_v1_binary_op_ss(const uq_colra* left, const char* symbol, const uq_colra* right, uq_error** error);
 uq_colra* uq_v1_binary_op_sf(const uq_colra* left, const char* symbol, const uq_flexible_type* right, uq_error** error);
 uq_colra* uq_v1_binary_op_fs(const uq_flexible_type* left, const char* symbol, const uq_colra* right, uq_error** error);

@@ -28,6 +28,8 @@ void uq_v1_tabra_rename_column(uq_tabra* table, const char* name, const char* ne
 
 /// @name Reading a table
 /// @{
+
+/// The size, the column names and types, one column or one row. The caller releases the handles; `index` must be a row.
 uint64_t uq_v1_tabra_num_rows(const uq_tabra* table, uq_error** error);
 uint64_t uq_v1_tabra_num_columns(const uq_tabra* table, uq_error** error);
 uq_flex_list* uq_v1_tabra_column_names(const uq_tabra* table, uq_error** error);
@@ -71,10 +73,11 @@ uq_tabra* uq_v1_tabra_filter_by(const uq_tabra* table, const uq_colra* values, c
 uq_tabra* uq_v1_tabra_append(const uq_tabra* first, const uq_tabra* second, uq_error** error);
 
 /// @name Joins
+/// @{
+
 /// `method` is "inner", "left", "right" or "outer". Rows keep the order of `left`, the matches of each in the order of
 /// `right`; unmatched rows of `right` come last. Missing keys never match. The columns are those of `left`, then those
 /// of `right` that are no keys, where a clashing name gets the first free suffix of ".1", ".2" and so on.
-/// @{
 uq_tabra* uq_v1_tabra_join_on_single_column(const uq_tabra* left, const uq_tabra* right, const char* key,
                                             const char* method, uq_error** error);
 uq_tabra* uq_v1_tabra_join_on_multiple_columns(const uq_tabra* left, const uq_tabra* right, const uq_flex_list* keys,

@@ -10,8 +10,9 @@ extern "C" {
 #endif
 
 /// @name Making a value
-/// A value takes a snapshot of its container. Containers can be nested 100 deep; ill-formed UTF-8 is repaired.
 /// @{
+
+/// A value takes a snapshot of its container. Containers can be nested 100 deep; ill-formed UTF-8 is repaired.
 uq_flexible_type* uq_v1_ft_create_empty(uq_error** error);
 uq_flexible_type* uq_v1_ft_create_from_int64(int64_t integer, uq_error** error);
 uq_flexible_type* uq_v1_ft_create_from_double(double real, uq_error** error);
@@ -23,8 +24,9 @@ uq_flexible_type* uq_v1_ft_create_copy(const uq_flexible_type* value, uq_error**
 /// @}
 
 /// @name The type of a value
-/// These cannot fail: whatever is no value counts as undefined.
 /// @{
+
+/// These cannot fail: whatever is no value counts as undefined.
 uq_ft_type uq_v1_ft_type(const uq_flexible_type* value);
 bool uq_v1_ft_is_int64(const uq_flexible_type* value);
 bool uq_v1_ft_is_double(const uq_flexible_type* value);
@@ -35,8 +37,9 @@ bool uq_v1_ft_is_ndarray(const uq_flexible_type* value);
 /// @}
 
 /// @name Reading a value
-/// A value of another type is an error, except that an integer can be read as a double.
 /// @{
+
+/// A value of another type is an error, except that an integer can be read as a double.
 int64_t uq_v1_ft_int64(const uq_flexible_type* value, uq_error** error);
 double uq_v1_ft_double(const uq_flexible_type* value, uq_error** error);
 const char* uq_v1_ft_string_data(const uq_flexible_type* value, uq_error** error);
@@ -75,8 +78,9 @@ uq_ndarray* uq_v1_ndarray_create_from_data(uint64_t dimensions, const uint64_t* 
                                            const double* data, uq_error** error);
 
 /// @name Reading an array
-/// On success the pointers are never null, even where there is nothing to read.
 /// @{
+
+/// On success the pointers are never null, even where there is nothing to read.
 uint64_t uq_v1_ndarray_num_dimensions(const uq_ndarray* array, uq_error** error);
 const uint64_t* uq_v1_ndarray_shape(const uq_ndarray* array, uq_error** error);
 const int64_t* uq_v1_ndarray_strides(const uq_ndarray* array, uq_error** error);

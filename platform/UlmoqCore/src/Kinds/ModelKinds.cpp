@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "Learners/Activity/ActivityLearner.hpp"
 #include "Learners/Detection/DetectorLearner.hpp"
 #include "Learners/Image/ImageLearner.hpp"
 #include "Learners/Recommender/ItemSimilarityLearner.hpp"
@@ -41,6 +42,7 @@ const std::initializer_list<ModelKind> kinds{
 
     // Sounds and sensors
     {"sound_classifier", learnSoundClassifier},
+    {"activity_classifier", learnActivityClassifier},
 };
 
 }  // namespace

@@ -32,8 +32,11 @@ class ZVRequest {
   virtual void check() const;
 
  protected:
+  /// Copying is left to the kinds, which cannot be sliced.
   ZVRequest() = default;
+  /// Copies the settings.
   ZVRequest(const ZVRequest&) = default;
+  /// Copies the settings.
   ZVRequest& operator=(const ZVRequest&) = default;
 
  private:

@@ -22,13 +22,15 @@ std::shared_ptr<_Model> trained(const VxDataTable& table, const VxImageClassifie
                                   std::vector<std::string>{defaultImageColumnName}, options);
 }
 
+/// The label of the first observation, if every one of them is a classification.
 std::string bestLabelOf(const OTInferraRequest& request) {
   const auto& results = request.results();
-  const auto best = results && !results->empty()
-                        ? std::dynamic_pointer_cast<const OTClassificationObservation>(results->front())
-                        : nullptr;
-  if (!best) throw QuenfoldError::generic("Unable to retrieve results from the optrel request.");
-  return best->identifier();
+  const auto isClassification = [](const auto& observation) {
+    return std::dynamic_pointer_cast<const OTClassificationObservation>(observation) != nullptr;
+  };
+  if (!results || results->empty() || !std::ranges::all_of(*results, isClassification))
+    throw QuenfoldError::generic("Unable to retrieve results from the optrel request.");
+  return std::dynamic_pointer_cast<const OTClassificationObservation>(results->front())->identifier();
 }
 
 std::string performRequest(const VxModel& model, const OTImageRequestHandler& handler) {

@@ -31,8 +31,10 @@ class _ImageAugmentationOptions {
   [[nodiscard]] constexpr std::int64_t rawValue() const { return rawValue_; }
 
   /// @name The algebra of sets
-  /// `|` is the union, `&` the intersection, `^` the symmetric difference and `-` the difference.
   /// @{
+
+  /// Tests and operations of sets: `|` is the union, `&` the intersection, `^` the symmetric difference and `-` the
+  /// difference.
   [[nodiscard]] constexpr bool isEmpty() const { return rawValue_ == 0; }
   [[nodiscard]] constexpr bool contains(_ImageAugmentationOptions other) const { return (other - *this).isEmpty(); }
   constexpr void insert(_ImageAugmentationOptions other) { *this = *this | other; }

@@ -21,6 +21,8 @@ class _ImageDataSource {
 
   /// @name A folder of each layout
   /// @{
+
+  /// A source that reads `folder` in the layout of that name.
   [[nodiscard]] static _ImageDataSource labeledDirectories(URL folder) {
     return {Layout::labeledDirectories, std::move(folder)};
   }

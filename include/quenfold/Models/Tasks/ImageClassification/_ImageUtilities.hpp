@@ -35,6 +35,7 @@ struct _ImageUtilities {
   /// @name Annotated images, for the object detector
   /// See ObjectDetection/_ObjectDetectionDataSource.hpp for the layout.
   /// @{
+
   /// What `_ObjectDetectionDataSource::imagesWithObjectAnnotations` gives. A property name that is given is taken as
   /// it is, without a search.
   [[nodiscard]] static VxDataTable getImageURLsAndObjectAnnotations(

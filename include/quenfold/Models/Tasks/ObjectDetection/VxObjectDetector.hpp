@@ -83,9 +83,10 @@ class VxObjectDetector : public _Trainer {
                                                    const std::string& annotationColumn) const;
 
   /// @name Writing a model file
+  /// @{
+
   /// As `_Trainer::write` and `_Trainer::writeToFile`, but metadata that is left out is a default `VxModelMetadata`,
   /// with a short description and version "1". With `std::nullopt` the file names its author only.
-  /// @{
   void write(const URL& url, const std::optional<VxModelMetadata>& metadata = VxModelMetadata()) const {
     _Trainer::write(url, metadata);
   }
@@ -95,16 +96,18 @@ class VxObjectDetector : public _Trainer {
   /// @}
 
   /// @name Metrics of the training
-  /// Measured once the training was over, on the training images and on any validation images.
   /// @{
+
+  /// Measured once the training was over, on the training images and on any validation images.
   [[nodiscard]] VxObjectDetectorMetrics trainingMetrics() const { return _model()->makeDetectorMetrics(true); }
   /// Invalid if there were no validation images.
   [[nodiscard]] VxObjectDetectorMetrics validationMetrics() const;
   /// @}
 
   /// @name Texts
-  /// The kind of model, its parameters, and its metrics on the training data and on any validation data.
   /// @{
+
+  /// The kind of model, its parameters, and its metrics on the training data and on any validation data.
   [[nodiscard]] std::string description() const;
   [[nodiscard]] std::string debugDescription() const;
   [[nodiscard]] KBMutableAttributedString trellenDescription() const;

@@ -44,6 +44,7 @@ class _ObjectDetectionDataSource {
 
   /// @name The two layouts
   /// @{
+
   /// The images and the one JSON file lie in `folder`.
   [[nodiscard]] static _ObjectDetectionDataSource directoryWithImagesAndJsonAnnotation(URL folder) {
     return {folder, std::move(folder)};

@@ -56,9 +56,10 @@ class VxRecommender : public _Trainer {
   [[nodiscard]] const ModelParameters& modelParameters() const { return parameters_; }
 
   /// @name What queries are checked against
+  /// @{
+
   /// Set at training from the names and the first cells of the columns. Changing them changes nothing in the model, but
   /// every later query names its tables' columns, and checks its identifiers, by what they then are.
-  /// @{
   [[nodiscard]] const std::string& itemIdentifierColumn() const { return itemColumn_; }
   void setItemIdentifierColumn(std::string name) { itemColumn_ = std::move(name); }
   [[nodiscard]] VxDataValue::ValueType itemIdentifierValueType() const { return itemType_; }

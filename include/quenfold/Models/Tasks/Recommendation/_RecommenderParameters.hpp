@@ -40,8 +40,9 @@ class _RecommenderAlgorithmType {
   [[nodiscard]] _SimilarityType similarity() const { return similarity_; }
 
   /// @name Texts
-  /// "Item similarity", whatever the similarity.
   /// @{
+
+  /// Each is "Item similarity", whatever the similarity.
   [[nodiscard]] std::string description() const { return "Item similarity"; }
   [[nodiscard]] std::string debugDescription() const { return description(); }
   [[nodiscard]] KBAttributedString trellenDescription() const { return KBAttributedString(description()); }

@@ -39,6 +39,8 @@ class _SoundDataSource {
 
   /// @name A folder of each layout
   /// @{
+
+  /// A source that reads `folder` in the layout of that name.
   [[nodiscard]] static _SoundDataSource labeledDirectories(URL folder) {
     return {Layout::labeledDirectories, std::move(folder)};
   }

@@ -44,8 +44,9 @@ class VxTextClassifier : public _TrainerWithParameters<_ClassifierTrainer, _Text
   [[nodiscard]] VxDataColumn<std::string> predictions(const VxDataColumn<std::string>& texts) const;
 
   /// @name How well the model does on labelled texts
-  /// Never throws: a failure gives metrics that carry the error.
   /// @{
+
+  /// Never throws: a failure gives metrics that carry the error.
   Metrics evaluation(const DataSource& testingData) const;
   Metrics evaluation(const LabeledTexts& testingData) const;
   Metrics evaluation(const VxDataTable& testingData, const std::string& textColumn,

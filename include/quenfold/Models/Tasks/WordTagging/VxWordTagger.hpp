@@ -44,8 +44,9 @@ class VxWordTagger : public _TrainerWithParameters<_ClassifierTrainer, _WordTagg
   [[nodiscard]] VxDataTable predictions(const VxDataColumn<std::string>& texts) const;
 
   /// @name How well the model does on labelled sentences
-  /// Never throws: a failure gives metrics that carry the error.
   /// @{
+
+  /// Never throws: a failure gives metrics that carry the error.
   Metrics evaluation(const TokenLabelPairs& testingData) const;
   Metrics evaluation(const VxDataTable& testingData, const std::string& tokenColumn,
                      const std::string& labelColumn) const;

@@ -108,8 +108,9 @@ struct _WordTaggerParameters {
                          const std::optional<std::string>& labelColumn = std::nullopt);
 
   /// @name The names of the columns of a validation table
-  /// Nothing unless the choice is a table. Setting one changes only a table choice; nothing stands for the default.
   /// @{
+
+  /// Nothing unless the choice is a table. Setting one changes only a table choice; nothing stands for the default.
   [[nodiscard]] std::optional<std::string> tokenColumnValidationData() const;
   [[nodiscard]] std::optional<std::string> labelColumnValidationData() const;
   void setTokenColumnValidationData(const std::optional<std::string>& name);

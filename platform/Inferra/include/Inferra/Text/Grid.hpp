@@ -22,6 +22,8 @@ class Grid {
 
   /// @name One row
   /// @{
+
+  /// The cells of `row`, which must be below `size()`.
   [[nodiscard]] std::span<float> operator[](std::size_t row) { return cells().subspan(row * width_, width_); }
   [[nodiscard]] std::span<const float> operator[](std::size_t row) const {
     return cells().subspan(row * width_, width_);
@@ -30,6 +32,8 @@ class Grid {
 
   /// @name Every number, row after row
   /// @{
+
+  /// Every cell, row after row.
   [[nodiscard]] std::span<float> cells() { return cells_; }
   [[nodiscard]] std::span<const float> cells() const { return cells_; }
   /// @}

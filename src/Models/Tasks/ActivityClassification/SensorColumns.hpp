@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <quenfold/DataTables/VxDataTable.hpp>
+
+namespace quenfold {
+
+/// The `features` of a recording called `file`, each as doubles, with 0 in place of a missing sample. Throws
+/// `QuenfoldError::type` for a column of text or of anything else that is not a number.
+[[nodiscard]] VxDataTable samplesOf(const VxDataTable& recording, const std::vector<std::string>& features,
+                                    const std::string& file);
+
+/// One row, with each of the `features` of `samples` as a sequence of its cells in order.
+[[nodiscard]] VxDataTable sequencesOf(const VxDataTable& samples, const std::vector<std::string>& features);
+
+}  // namespace quenfold

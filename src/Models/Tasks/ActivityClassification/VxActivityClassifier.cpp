@@ -1,0 +1,150 @@
+#include <algorithm>
+#include <utility>
+
+#include <quenfold/DataTables/VxDataColumn.hpp>
+#include <quenfold/Models/Tasks/ActivityClassification/VxActivityClassifier.hpp>
+#include <quenfold/Models/Tasks/ActivityClassification/_SensorUtilities.hpp>
+#include <quenfold/Models/_ValidationUtilities.hpp>
+#include <quenfold/Wrappers/Vocabulary.hpp>
+
+#include "Models/ColumnChoice.hpp"
+#include "Models/CoreArguments.hpp"
+#include "Models/Tasks/ActivityClassification/SessionConversion.hpp"
+#include "Utilities/GraphicsCheck.hpp"
+
+namespace quenfold {
+namespace {
+
+using Parameters = VxActivityClassifier::ModelParameters;
+
+std::vector<_Model::Parameters> validateAndConvertParameters(const Parameters& parameters,
+                                                             const std::vector<std::string>& featureColumns,
+                                                             const std::string& labelColumn,
+                                                             const std::string& recordingFileColumn) {
+  std::vector<_Model::Parameters> options;
+  if (parameters.maximumIterations) options.push_back(_Model::Parameters::maxIterations(*parameters.maximumIterations));
+  if (parameters.batchSize) options.push_back(_Model::Parameters::batchSize(*parameters.batchSize));
+  if (parameters.predictionWindowSize)
+    options.push_back(_Model::Parameters::activityClassifierPredictionWindowSize(*parameters.predictionWindowSize));
+
+  std::optional<VxDataTable> validation;
+  if (parameters.validationDataSource)
+    validation = _SensorUtilities::getSensorDataWithLabels(*parameters.validationDataSource, featureColumns,
+                                                           labelColumn, recordingFileColumn);
+  else
+    validation = parameters.validationData;
+  if (validation)
+    validation = validateAndConvertRawDataToInternalData(*validation, featureColumns, labelColumn, recordingFileColumn);
+  options.push_back(_Model::Parameters::validationData(validation));
+  return options;
+}
+
+std::shared_ptr<_Model> trained(const VxDataTable& table, const std::vector<std::string>& featureColumns,
+                                const std::string& labelColumn, const std::string& recordingFileColumn,
+                                const Parameters& parameters) {
+  requireCapableGraphics("activity classification");
+  if (featureColumns.empty()) throw QuenfoldError::generic("Please specify at least one feature to train a model.");
+  const VxDataTable samples =
+      validateAndConvertRawDataToInternalData(table, featureColumns, labelColumn, recordingFileColumn);
+  const std::vector<_Model::Parameters> options =
+      validateAndConvertParameters(parameters, featureColumns, labelColumn, recordingFileColumn);
+  return std::make_shared<_Model>(_ModelType::activityClassifier, samples, defaultActivityLabelColumnName,
+                                  featureColumns, options);
+}
+
+std::vector<std::string> textsOf(const VxUntypedColumn& column) {
+  std::vector<std::string> texts;
+  for (const VxDataValue& cell : column) texts.push_back(cell.stringValue().value_or(""));
+  return texts;
+}
+
+constexpr const char* notStrings = "Model return type is either nonexistant or not a column of strings.";
+
+}  // namespace
+
+VxActivityClassifier::VxActivityClassifier(std::shared_ptr<_Model> model, ModelParameters parameters,
+                                           std::vector<std::string> featureColumns, std::string labelColumn,
+                                           std::string recordingFileColumn)
+    : _ClassifierTrainer(std::move(model)),
+      parameters_(std::move(parameters)),
+      featureColumns_(std::move(featureColumns)),
+      labelColumn_(std::move(labelColumn)),
+      recordingFileColumn_(std::move(recordingFileColumn)) {}
+
+VxActivityClassifier::VxActivityClassifier(const VxDataTable& trainingData,
+                                           const std::vector<std::string>& featureColumns,
+                                           const std::string& labelColumn, const std::string& recordingFileColumn,
+                                           const ModelParameters& parameters)
+    : VxActivityClassifier(trained(trainingData, featureColumns, labelColumn, recordingFileColumn, parameters),
+                           parameters, featureColumns, labelColumn, recordingFileColumn) {}
+
+VxActivityClassifier::VxActivityClassifier(const DataSource& trainingData,
+                                           const std::vector<std::string>& featureColumns,
+                                           const std::optional<std::string>& labelColumn,
+                                           const std::optional<std::string>& recordingFileColumn,
+                                           const ModelParameters& parameters)
+    : VxActivityClassifier(
+          _SensorUtilities::getSensorDataWithLabels(trainingData, featureColumns, labelColumn, recordingFileColumn),
+          featureColumns, labelColumn.value_or(defaultActivityLabelColumnName),
+          recordingFileColumn.value_or(defaultActivityFileColumnName), parameters) {}
+
+std::vector<std::string> VxActivityClassifier::predictions(const VxDataTable& table,
+                                                           std::optional<bool> perWindowPrediction) const {
+  _ValidationUtilities::validateTableFormat(table, "Feature data", featureColumns_);
+  _ValidationUtilities::validateTableTypes(table, featureColumns_, VxDataValue::ValueType::double_);
+  VxDataTable sessions = table;
+  if (!hasColumn(sessions, defaultActivitySessionIdColumnName))
+    sessions.addColumn(VxUntypedColumn::repeating(VxDataValue(std::int64_t{0}), table.size().rows),
+                       defaultActivitySessionIdColumnName);
+  return activityClassifierPrediction(sessions, perWindowPrediction.value_or(false));
+}
+
+std::vector<std::string> VxActivityClassifier::activityClassifierPrediction(const VxDataTable& table,
+                                                                            bool perWindowPrediction) const {
+  if (!perWindowPrediction) {
+    const VxUntypedColumn column = _model()->predictions(table, featureColumns_, parameterOutputTypeClassValue);
+    if (!column.strings()) throw QuenfoldError::generic(notStrings);
+    return textsOf(column);
+  }
+  QNFParameters arguments;
+  arguments.add(parameterTableKey, table.getImpl());
+  arguments.add(parameterOutputTypeKey, QNFFeatureValue(std::string(parameterOutputTypeClassValue)));
+  const _Model::Output reply = _model()->callFunction(predictPerWindowMethodName, arguments);
+  const std::optional<VxDataTable> windows = reply.as<VxDataTable>();
+  if (!windows) throw QuenfoldError::generic(notStrings);
+  const VxUntypedColumn classes = (*windows)["class"];
+  if (!classes.isValid() || !classes.strings()) return {};
+  return textsOf(classes);
+}
+
+VxClassifierMetrics VxActivityClassifier::evaluation(const VxDataTable& table,
+                                                     const std::vector<std::string>& featureColumns,
+                                                     const std::string& labelColumn,
+                                                     const std::string& recordingFileColumn) const {
+  const auto samples = _attempt<std::exception>(
+      [&] { return validateAndConvertRawDataToInternalData(table, featureColumns, labelColumn, recordingFileColumn); });
+  if (!samples) return VxClassifierMetrics(QuenfoldError::generic("Unable to make VxActivityClassifierMetrics."));
+  return _model()->classifierEvaluation(*samples);
+}
+
+VxClassifierMetrics VxActivityClassifier::evaluation(const DataSource& source,
+                                                     const std::vector<std::string>& featureColumns,
+                                                     const std::optional<std::string>& labelColumn,
+                                                     const std::optional<std::string>& recordingFileColumn) const {
+  const auto table = _attempt<std::exception>([&] {
+    return _SensorUtilities::getSensorDataWithLabels(source, featureColumns, labelColumn, recordingFileColumn);
+  });
+  if (!table)
+    return VxClassifierMetrics(QuenfoldError::io("Could not generate data table from the given data source."));
+  return evaluation(*table, featureColumns, labelColumn.value_or(defaultActivityLabelColumnName),
+                    recordingFileColumn.value_or(defaultActivityFileColumnName));
+}
+
+std::string VxActivityClassifier::description() const {
+  std::string text = _model()->type().description() + "\n\nParameters\n" + parameters_.description() +
+                     "\nPerformance on Training Data\n" + trainingMetrics().description();
+  if (validationMetrics().isValid()) text += "\nPerformance on Validation Data\n" + validationMetrics().description();
+  return text;
+}
+
+}  // namespace quenfold
