@@ -1,5 +1,6 @@
 #include "Models/EveryKind.hpp"
 
+#include <cmath>
 #include <filesystem>
 
 #include <fmt/format.h>
@@ -350,6 +351,53 @@ Kind soundClassifier() {
   return {"SoundClassifier", probes, train};
 }
 
+// The activity classifier.
+
+const std::vector<std::string> sensors{"x", "y"};
+
+/// A recording of `count` samples: a quick swing for "walk", a slow drift for "rest".
+std::string recording(const TemporaryFolder& folder, const std::string& name, bool walks, int count,
+                      std::uint64_t seed) {
+  kembrik::Random random(seed);
+  std::string text = "x,y\n";
+  for (int index = 0; index < count; ++index) {
+    const double swing = walks ? std::sin(index * 0.9) : 0.01 * index / count;
+    text += fmt::format("{},{}\n", swing + 0.05 * random.normal(), 1 + 0.05 * random.normal());
+  }
+  return folder.write(name, text);
+}
+
+Kind activityClassifier() {
+  const auto probes = [](const TemporaryFolder& folder) {
+    std::vector<Probe> made;
+    for (int index = 0; index < 4; ++index) {
+      const std::string file = recording(folder, fmt::format("probes/{}.csv", index), index % 2 == 0, 40, 50 + index);
+      const VxDataTable table{URL(file)};
+      made.push_back({{{"x", table.column<double>("x").toArray()}, {"y", table.column<double>("y").toArray()}}, file});
+    }
+    return made;
+  };
+  const auto train = [](const TemporaryFolder& folder, const std::vector<Probe>& probes) {
+    for (const std::string label : {"walk", "rest"})
+      for (int index = 0; index < 4; ++index)
+        recording(folder, fmt::format("Bewegungen \u00e4/{}/{} \u00fc.csv", label, index), label == "walk", 130,
+                  10 * index + (label == "walk"));
+    const auto source = VxActivityClassifier::DataSource::labeledDirectories(folder / "Bewegungen \u00e4");
+    const VxActivityClassifier classifier(source, sensors, std::nullopt, std::nullopt,
+                                          {.maximumIterations = 10, .predictionWindowSize = 40});
+    EXPECT_THAT(classifier.evaluation(source, sensors).classificationError(), AllOf(Ge(0), Le(0.1)));
+    EXPECT_THAT(classifier.description(), StartsWith("ActivityClassifier\n\nParameters\n"));
+
+    Trained trained{classifier.model(),
+                    [classifier](const URL& url, const VxModelMetadata& data) { classifier.write(url, data); }};
+    trained.description = classifier.description();
+    for (const Probe& probe : probes)
+      trained.answers.emplace_back(classifier.predictions(VxDataTable(URL(probe.subject))).front());
+    return trained;
+  };
+  return {"ActivityClassifier", probes, train};
+}
+
 std::string textOfNumber(double number) { return fmt::format("{:.9g}", number); }
 
 std::string textOfValue(const VxFeatureValue& value) {
@@ -405,6 +453,7 @@ const std::vector<Kind>& everyKind() {
       imageClassifier(),
       objectDetector(),
       soundClassifier(),
+      activityClassifier(),
       // A kind that is added takes its row here, and its model file and answers in the fixtures.
   };
   return kinds;
