@@ -120,8 +120,12 @@ void _Model::write(const URL& url, const std::optional<VxModelMetadata>& metadat
 
   exported->callFunction(addMetaDataMethodName, coreArguments({{parameterMetaDataNameKey, dictionaryOf(metadata)}}));
   const QNFParameters destination = coreArguments({{parameterSavePathNameKey, path}});
-  if (!_attempt([&] { return exported->callFunction(saveMethodName, destination); }))
+  try {
+    exported->callFunction(saveMethodName, destination);
+  } catch (const QuenfoldError& error) {
+    log(error.what(), KBLogType::error);  // which file, and why: the error itself says neither
     throw QuenfoldError::generic("Saving .vxmodel failed.");
+  }
   log("Trained model successfully saved at " + path + ".", KBLogType::info);
 }
 

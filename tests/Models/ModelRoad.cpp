@@ -4,11 +4,20 @@
 #include <thread>
 
 #include <Kembrik/Files.hpp>
+#include <Optrel/Pictures.hpp>
+#include <PixmoraIO/ImageSource.hpp>
 
 #include "Support/Outcomes.hpp"
 #include "Support/TemporaryFolder.hpp"
 
 namespace quenfold::test {
+
+VxMultiArray pixelsOf(const URL& file) {
+  const inferra::Raster raster = optrel::rasterOf(PXImageSource(file).image());
+  VxMultiArray array({std::int64_t(raster.height), std::int64_t(raster.width), 3}, VxMultiArrayDataType::int32);
+  std::ranges::copy(raster.pixels, static_cast<std::int32_t*>(array.dataPointer()));
+  return array;
+}
 
 VxFeatureValue featureValueOfCell(const VxDataValue& cell) {
   if (auto integer = cell.intValue()) return *integer;

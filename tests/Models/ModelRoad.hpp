@@ -13,6 +13,9 @@ struct Sample {
   VxFeatureValue expected;
 };
 
+/// The pixels of an image file, as the runtime takes an image.
+VxMultiArray pixelsOf(const URL& file);
+
 /// A cell as the runtime takes and gives it.
 VxFeatureValue featureValueOfCell(const VxDataValue& cell);
 

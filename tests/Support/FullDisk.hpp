@@ -6,12 +6,12 @@
 
 namespace quenfold::test {
 
-/// While it lives, no file of the process can grow beyond a thousand bytes, as on a full disk.
+/// While it lives, no file of the process can grow beyond `room` bytes, a thousand unless said, as on a full disk.
 class FullDisk {
  public:
-  FullDisk() : handler_(std::signal(SIGXFSZ, SIG_IGN)) {
+  explicit FullDisk(rlim_t room = 1000) : handler_(std::signal(SIGXFSZ, SIG_IGN)) {
     getrlimit(RLIMIT_FSIZE, &previous_);
-    const rlimit small{1000, previous_.rlim_max};
+    const rlimit small{room, previous_.rlim_max};
     setrlimit(RLIMIT_FSIZE, &small);
   }
   FullDisk(const FullDisk&) = delete;

@@ -28,16 +28,9 @@ using Extractor = VxImageClassifier::FeatureExtractorType;
 using ModelParameters = VxImageClassifier::ModelParameters;
 using Validation = ModelParameters::ValidationData;
 
-VxMultiArray arrayOf(const URL& file) {
-  const inferra::Raster raster = optrel::rasterOf(PXImageSource(file).image());
-  VxMultiArray array({std::int64_t(raster.height), std::int64_t(raster.width), 3}, VxMultiArrayDataType::int32);
-  std::ranges::copy(raster.pixels, static_cast<std::int32_t*>(array.dataPointer()));
-  return array;
-}
-
 /// The probability that the classifier's model gives its first class.
 double scoreOf(const VxImageClassifier& classifier, const URL& file) {
-  return classifier.model().prediction({{"image", arrayOf(file)}}).scores.front().score;
+  return classifier.model().prediction({{"image", pixelsOf(file)}}).scores.front().score;
 }
 
 std::int64_t exampleCountOf(const VxClassifierMetrics& metrics) {
@@ -84,7 +77,7 @@ TEST_F(ImageClassifier, LearnsFromAFolderAndAnswersAlikeOnEveryRoad) {
   const VxUntypedColumn ofCore =
       classifier._model()->predictions({{"image", {box.path()}}}, {"image"}, "probability_vector");
   EXPECT_EQ(ofCore[0].as<std::vector<double>>().value().front(), scoreOf(classifier, box));
-  expectSameModelFromFile(classifier, {{{{"image", arrayOf(box)}}, "box"}, {{{"image", arrayOf(disc)}}, "disc"}});
+  expectSameModelFromFile(classifier, {{{{"image", pixelsOf(box)}}, "box"}, {{{"image", pixelsOf(disc)}}, "disc"}});
 }
 
 TEST_F(ImageClassifier, AugmentsOnlyTheTrainingImagesAndTheSameOnAnyNumberOfThreads) {
@@ -115,7 +108,7 @@ TEST_F(ImageClassifier, TakesItsFeaturesFromTheNamedTensorOfANetworkThatItKeeps)
 
   const VxImageClassifier classifier(images, {tinyNetwork()});
   std::filesystem::remove(folder / "tiny.onnx");
-  expectSameModelFromFile(classifier, {{{{"image", arrayOf(images.at("disc")[0])}}, "disc"}});
+  expectSameModelFromFile(classifier, {{{{"image", pixelsOf(images.at("disc")[0])}}, "disc"}});
 }
 
 TEST_F(ImageClassifier, ValidatesAsChosenOnEitherSystemVersion) {

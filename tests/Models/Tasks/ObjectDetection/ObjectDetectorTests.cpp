@@ -63,13 +63,6 @@ double overlap(const Shape& one, const Shape& other) {
   return width * height / (one.width * one.height + other.width * other.height - width * height);
 }
 
-VxMultiArray arrayOf(const URL& file) {
-  const inferra::Raster raster = optrel::rasterOf(PXImageSource(file).image());
-  VxMultiArray array({std::int64_t(raster.height), std::int64_t(raster.width), 3}, VxMultiArrayDataType::int32);
-  std::ranges::copy(raster.pixels, static_cast<std::int32_t*>(array.dataPointer()));
-  return array;
-}
-
 class ObjectDetector : public Test {
  protected:
   /// Draws images into `folder`: in each group of four, a red box on the left of the first, a red box and a blue disc
@@ -136,8 +129,9 @@ TEST_F(ObjectDetector, FindsTheShapesWhereTheyAreAndAnswersAlikeOnEveryRoad) {
   EXPECT_THAT(metrics.averagePrecision().IoU50, ElementsAre(Key("box"), Key("disc")));
 
   const VxModel model = expectSameModelFromFile(
-      detector, {{{{"image", arrayOf(files[1])}}, detector.model().prediction({{"image", arrayOf(files[1])}}).value}});
-  EXPECT_THAT(model.prediction({{"image", arrayOf(files[1])}}).scores, SizeIs(found[1].size()));
+      detector,
+      {{{{"image", pixelsOf(files[1])}}, detector.model().prediction({{"image", pixelsOf(files[1])}}).value}});
+  EXPECT_THAT(model.prediction({{"image", pixelsOf(files[1])}}).scores, SizeIs(found[1].size()));
 }
 
 TEST_F(ObjectDetector, LoadsAnnotationsUnderAnyPropertyNamesAndThroughLinks) {
