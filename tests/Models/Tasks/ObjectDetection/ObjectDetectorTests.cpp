@@ -206,6 +206,40 @@ TEST_F(ObjectDetector, RefusesAnnotationsThatItCannotUseAndSaysWhy) {
               HasSubstr("missing.json"));
 }
 
+TEST(AnnotationSearch, LooksAtAFifthOfTheRecordsButAtLeastTen) {
+  const auto hit = [](const VxDataValue& value, const URL&) { return value == VxDataValue("hit"); };
+  // A match on the left in row `at`, and on the right in the row before it when `before` is set.
+  const auto search = [&](std::int64_t rows, std::int64_t at, bool before = false) {
+    std::vector<std::string> left(rows, "miss"), right(rows, "miss");
+    left[at] = "hit";
+    if (before && at > 0) right[at - 1] = "hit";
+    return _ImageUtilities::findColumnWithNonDefaultName(VxDataTable{{"left", left}, {"right", right}}, URL("."),
+                                                         VxDataValue::ValueType::string, "imagefilename", hit);
+  };
+  // The rows searched, for a table of so many rows.
+  const std::pair<std::int64_t, std::int64_t> cases[] = {{1, 1},   {5, 5},   {11, 10},  {54, 10},
+                                                         {55, 11}, {60, 12}, {100, 20}, {1000, 200}};
+  for (const auto& [rows, searched] : cases) {
+    EXPECT_EQ(search(rows, searched - 1), "left") << rows;
+    // The first record with a match decides, whatever a later one holds further left.
+    EXPECT_EQ(search(rows, searched - 1, true), searched > 1 ? "right" : "left") << rows;
+    if (searched < rows) {
+      EXPECT_THAT(messageOf<QuenfoldError>([&] { return search(rows, searched); }),
+                  HasSubstr("for example: imagefilename:image1.jpg."))
+          << rows;
+    }
+  }
+  const VxDataTable named{{"imagefilename", std::vector<std::int64_t>{1}}};
+  EXPECT_EQ(_ImageUtilities::findColumnWithNonDefaultName(named, URL("."), VxDataValue::ValueType::string,
+                                                          "imagefilename", hit),
+            "imagefilename");
+  EXPECT_EQ(messageOf<QuenfoldError>([&] {
+              return _ImageUtilities::findColumnWithNonDefaultName(
+                  named[Range(0, 0)], URL("."), VxDataValue::ValueType::string, "imagefilename", hit);
+            }),
+            "Annotation file contains 0 entries or has incorrect format.");
+}
+
 TEST_F(ObjectDetector, InspectsWhatAFolderHolds) {
   const std::vector<Drawing> drawings = draw("images", 3);
   folder.write("images/text.png", "text");
