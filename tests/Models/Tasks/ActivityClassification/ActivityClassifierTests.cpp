@@ -133,6 +133,31 @@ TEST(SensorRecordings, CutAnnotatedRecordingsIntoSegmentsByStartTime) {
   EXPECT_THAT(samplesIn((*table)["y"][1]), ElementsAre(13, 15, 16));
 }
 
+TEST(SensorRecordings, LoadNothingFromAnnotationsThatSelectNoSample) {
+  const TemporaryFolder folder;
+  folder.write("data/a.csv", "t,x,y\n0,0,10\n2,2,12\n");
+  const auto source = DataSource::directoryWithDataAndAnnotation(folder / "data", "labels.csv", "t", "from", "to");
+
+  // Every end at or before its start: nothing is left to cut.
+  folder.write("data/labels.csv", "file,activity,from,to\na.csv,walk,1,1\na.csv,run,2,0\n");
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(messageOf<QuenfoldError>([&] { return source.labeledSensorData(sensors, "activity", "file"); }),
+            "Annotation data does not have valid time stamps, end time must be greater than start time");
+  EXPECT_THAT(testing::internal::GetCapturedStdout(), HasSubstr("end time must be greater than start time\n"));
+
+  // A segment that falls between two samples: an empty table, which a split cannot mark.
+  folder.write("data/labels.csv", "file,activity,from,to\na.csv,walk,0.5,1.5\n");
+  std::optional<VxDataTable> table;
+  static_cast<void>(outputOf([&] { return table = source.labeledSensorData(sensors, "activity", "file"); }));
+  EXPECT_EQ(table->size().rows, 0);
+  EXPECT_EQ(table->size().columns, 0);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(
+      messageOf<QuenfoldError>([&] { return source.stratifiedSplit({0.5, 0.5}, 1, sensors, "activity", "file"); }),
+      "Invalid recordingFileColumn.");
+  static_cast<void>(testing::internal::GetCapturedStdout());
+}
+
 TEST(SensorRecordings, RefuseAnAnnotationThatLeadsOutOfTheirFolder) {
   const TemporaryFolder folder;
   folder.write("outside.csv", "t,x,y\n0,1,1\n1,1,1\n");
