@@ -225,8 +225,15 @@ TEST_F(TextClassifier, ValidatesOnWhatItIsGivenUnderTheTrainingTablesNames) {
   parameters.setValidationData(VxDataTable(), "a", "b");
   EXPECT_TRUE(parameters.validation.isNone());
   EXPECT_EQ(parameters.validationData()->size(), (VxDataTable::Size{0, 0}));
+  EXPECT_EQ(parameters.textColumnValidationData(), "a");
+  EXPECT_EQ(parameters.labelColumnValidationData(), "b");
   parameters.setValidationData(std::nullopt);
   EXPECT_EQ(parameters.validationData(), std::nullopt);
+  EXPECT_EQ(parameters.textColumnValidationData(), std::nullopt);
+  parameters.setLabelColumnValidationData("c");
+  EXPECT_EQ(parameters.labelColumnValidationData(), "c");
+  parameters.setValidationData(table);
+  EXPECT_EQ(parameters.labelColumnValidationData(), "label");
 }
 
 TEST_F(TextClassifier, SplitsAFolderByLabelTheSameWayForTheSameSeed) {
