@@ -71,7 +71,9 @@ std::shared_ptr<_Model> trained(const VxDataTable& table, const std::string& tex
   _ValidationUtilities::validateTableFormat(table, "Label", {labelColumn});
   requireTexts(table, textColumn, labelColumn);
   std::vector<Option> options = validateAndConvertParameters(parameters, textColumn, labelColumn);
-  const auto [validation, training] = parameters.validation.generateTables(table, textColumn, labelColumn);
+  const auto [validation, training] = _isNewerSystem()
+                                          ? parameters.validation.generateTables(table, textColumn, labelColumn)
+                                          : VxDataTable::ValidationSplit{parameters.validationData(), table};
   options.push_back(Option::validationData(validation));
   return std::make_shared<_Model>(_ModelType::textClassifier, training, labelColumn, std::nullopt, options);
 }

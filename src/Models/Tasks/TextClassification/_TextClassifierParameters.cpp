@@ -79,26 +79,37 @@ void _TextClassifierParameters::setValidationData(const std::optional<VxDataTabl
   if (table && !labelColumn)
     _print("Provided validation data as a table but no label column name specified, default to use 'label'");
   validation = ValidationData::from(table, textColumn.value_or("text"), labelColumn.value_or("label"));
+  textColumnNameStorage = labelColumnNameStorage = std::nullopt;
+  setTextColumnValidationData(textColumn);
+  setLabelColumnValidationData(labelColumn);
 }
 
 std::optional<std::string> _TextClassifierParameters::textColumnValidationData() const {
   const auto* given = validation.payload<_TextValidationTable>();
-  return given ? std::optional(given->textColumn) : std::nullopt;
+  return given ? std::optional(given->textColumn) : textColumnNameStorage;
 }
 
 std::optional<std::string> _TextClassifierParameters::labelColumnValidationData() const {
   const auto* given = validation.payload<_TextValidationTable>();
-  return given ? std::optional(given->labelColumn) : std::nullopt;
+  return given ? std::optional(given->labelColumn) : labelColumnNameStorage;
 }
 
 void _TextClassifierParameters::setTextColumnValidationData(const std::optional<std::string>& name) {
-  if (const auto* given = validation.payload<_TextValidationTable>())
+  if (const auto* given = validation.payload<_TextValidationTable>()) {
+    textColumnNameStorage = std::nullopt;
     validation = ValidationData::table(given->table, name.value_or("text"), given->labelColumn);
+  } else {
+    textColumnNameStorage = name;
+  }
 }
 
 void _TextClassifierParameters::setLabelColumnValidationData(const std::optional<std::string>& name) {
-  if (const auto* given = validation.payload<_TextValidationTable>())
+  if (const auto* given = validation.payload<_TextValidationTable>()) {
+    textColumnNameStorage = labelColumnNameStorage = std::nullopt;
     validation = ValidationData::table(given->table, given->textColumn, name.value_or("label"));
+  } else {
+    labelColumnNameStorage = name;
+  }
 }
 
 std::string _TextClassifierParameters::description() const {

@@ -67,26 +67,37 @@ void _WordTaggerParameters::setValidationData(const std::optional<VxDataTable>& 
   if (table && !labelColumn)
     _print("Provided validation data as a table but no label column name specified, default to use 'labels'");
   validation = ValidationData::from(table, tokenColumn.value_or("tokens"), labelColumn.value_or("labels"));
+  textColumnNameStorage = labelColumnNameStorage = std::nullopt;
+  setTokenColumnValidationData(tokenColumn);
+  setLabelColumnValidationData(labelColumn);
 }
 
 std::optional<std::string> _WordTaggerParameters::tokenColumnValidationData() const {
   const auto* given = validation.payload<_TokenValidationTable>();
-  return given ? std::optional(given->tokenColumn) : std::nullopt;
+  return given ? std::optional(given->tokenColumn) : textColumnNameStorage;
 }
 
 std::optional<std::string> _WordTaggerParameters::labelColumnValidationData() const {
   const auto* given = validation.payload<_TokenValidationTable>();
-  return given ? std::optional(given->labelColumn) : std::nullopt;
+  return given ? std::optional(given->labelColumn) : labelColumnNameStorage;
 }
 
 void _WordTaggerParameters::setTokenColumnValidationData(const std::optional<std::string>& name) {
-  if (const auto* given = validation.payload<_TokenValidationTable>())
+  if (const auto* given = validation.payload<_TokenValidationTable>()) {
+    textColumnNameStorage = std::nullopt;
     validation = ValidationData::table(given->table, name.value_or("tokens"), given->labelColumn);
+  } else {
+    textColumnNameStorage = name;
+  }
 }
 
 void _WordTaggerParameters::setLabelColumnValidationData(const std::optional<std::string>& name) {
-  if (const auto* given = validation.payload<_TokenValidationTable>())
+  if (const auto* given = validation.payload<_TokenValidationTable>()) {
+    textColumnNameStorage = labelColumnNameStorage = std::nullopt;
     validation = ValidationData::table(given->table, given->tokenColumn, name.value_or("labels"));
+  } else {
+    labelColumnNameStorage = name;
+  }
 }
 
 std::string _WordTaggerParameters::description() const {

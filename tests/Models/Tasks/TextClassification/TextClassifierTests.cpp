@@ -3,6 +3,7 @@
 
 #include <Kembrik/Log.hpp>
 #include <Kembrik/Random.hpp>
+#include <Kembrik/System.hpp>
 #include <Lexora/Model.hpp>
 
 #include <quenfold/Models/Tasks/TextClassification/VxTextClassifier.hpp>
@@ -208,6 +209,16 @@ TEST_F(TextClassifier, ValidatesOnWhatItIsGivenUnderTheTrainingTablesNames) {
   EXPECT_EQ(validationCount({.validation = Validation::dictionary(other)}), 12);
   EXPECT_EQ(validationCount({.validation = Validation::split(VxSplitStrategy::fixed(0.5, 3))}), 15);
   EXPECT_FALSE(VxTextClassifier(training).validationMetrics().isValid());
+  {
+    // Older systems validate on the table as it is, without renaming its columns.
+    const KBSystemVersionOverride older(KBSystemVersion{10, 14});
+    EXPECT_EQ(validationCount({.validation = Validation::table(generateTextTable(other))}), 12);
+    EXPECT_EQ(validationCount({.validation = Validation::dictionary(other)}), 12);
+    EXPECT_EQ(messageOf<std::exception>([&] {
+                return VxTextClassifier(training, {.validation = Validation::table(table, "body", "topic")});
+              }),
+              "The validation data provided must contain label.");
+  }
   EXPECT_EQ(
       messageOf<QuenfoldError>([&] { return VxTextClassifier(training, {.validation = Validation::table(table)}); }),
       "Column named 'text' is not present in the table.");
@@ -225,8 +236,15 @@ TEST_F(TextClassifier, ValidatesOnWhatItIsGivenUnderTheTrainingTablesNames) {
   parameters.setValidationData(VxDataTable(), "a", "b");
   EXPECT_TRUE(parameters.validation.isNone());
   EXPECT_EQ(parameters.validationData()->size(), (VxDataTable::Size{0, 0}));
+  EXPECT_EQ(parameters.textColumnValidationData(), "a");
+  EXPECT_EQ(parameters.labelColumnValidationData(), "b");
   parameters.setValidationData(std::nullopt);
   EXPECT_EQ(parameters.validationData(), std::nullopt);
+  EXPECT_EQ(parameters.textColumnValidationData(), std::nullopt);
+  parameters.setLabelColumnValidationData("c");
+  EXPECT_EQ(parameters.labelColumnValidationData(), "c");
+  parameters.setValidationData(table);
+  EXPECT_EQ(parameters.labelColumnValidationData(), "label");
 }
 
 TEST_F(TextClassifier, SplitsAFolderByLabelTheSameWayForTheSameSeed) {

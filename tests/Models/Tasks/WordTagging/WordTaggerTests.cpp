@@ -159,6 +159,10 @@ TEST(WordTagger, ValidatesOnWhatItIsGivenUnderTheTrainingTablesNames) {
   parameters.validation = Validation::tuples(other);
   EXPECT_THAT(parameters.validationData()->columnNames().toArray(), UnorderedElementsAre("text", "labels"));
   EXPECT_EQ(parameters.tokenColumnValidationData(), std::nullopt);
+  parameters.setValidationData(VxDataTable(), "words", "tags");
+  EXPECT_TRUE(parameters.validation.isNone());
+  EXPECT_EQ(parameters.tokenColumnValidationData(), "words");
+  EXPECT_EQ(parameters.labelColumnValidationData(), "tags");
 }
 
 TEST(WordTagger, EvaluatesTablesOfAnyNamesAndDescribesItself) {

@@ -140,6 +140,10 @@ struct _TextClassifierParameters {
   _TextModelAlgorithmType algorithm = _TextModelAlgorithmType::maxEnt(1);
   /// The language of the texts, which chooses how they are cut into words. Without one, general rules are used.
   std::optional<LXLanguage> language = std::nullopt;
+  /// The names of the text and label columns last given while the choice was not a table: they are what
+  /// `textColumnValidationData` and `labelColumnValidationData` report for any other choice.
+  std::optional<std::string> textColumnNameStorage = std::nullopt;
+  std::optional<std::string> labelColumnNameStorage = std::nullopt;
 
   /// The validation choice as an optional table: see `ValidationData::table`.
   [[nodiscard]] std::optional<VxDataTable> validationData() const { return validation.table(); }
@@ -152,7 +156,8 @@ struct _TextClassifierParameters {
   /// @name The names of the columns of a validation table
   /// @{
 
-  /// Nothing unless the choice is a table. Setting one changes only a table choice; nothing stands for the default.
+  /// The names held by a table choice, and otherwise the names last stored. Setting one renames the column of a table
+  /// choice (nothing stands for the default) and is otherwise stored.
   [[nodiscard]] std::optional<std::string> textColumnValidationData() const;
   [[nodiscard]] std::optional<std::string> labelColumnValidationData() const;
   void setTextColumnValidationData(const std::optional<std::string>& name);

@@ -98,6 +98,10 @@ struct _WordTaggerParameters {
   /// The language of the sentences, which chooses how `predictions` cuts texts into tokens and how words are folded
   /// to lower case. Without one, general rules are used.
   std::optional<LXLanguage> language = std::nullopt;
+  /// The names of the token and label columns last given while the choice was not a table: they are what
+  /// `tokenColumnValidationData` and `labelColumnValidationData` report for any other choice.
+  std::optional<std::string> textColumnNameStorage = std::nullopt;
+  std::optional<std::string> labelColumnNameStorage = std::nullopt;
 
   /// The validation choice as an optional table: see `ValidationData::table`.
   [[nodiscard]] std::optional<VxDataTable> validationData() const { return validation.table(); }
@@ -110,7 +114,8 @@ struct _WordTaggerParameters {
   /// @name The names of the columns of a validation table
   /// @{
 
-  /// Nothing unless the choice is a table. Setting one changes only a table choice; nothing stands for the default.
+  /// The names held by a table choice, and otherwise the names last stored. Setting one renames the column of a table
+  /// choice (nothing stands for the default) and is otherwise stored.
   [[nodiscard]] std::optional<std::string> tokenColumnValidationData() const;
   [[nodiscard]] std::optional<std::string> labelColumnValidationData() const;
   void setTokenColumnValidationData(const std::optional<std::string>& name);
