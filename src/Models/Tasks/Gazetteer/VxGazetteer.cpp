@@ -51,9 +51,9 @@ std::string _GazetteerParameters::description() const {
 }
 
 VxGazetteer::VxGazetteer(const Dictionary& dictionary, const ModelParameters& parameters)
-    : gazetteer_(dictionary, parameters.language),
-      dictionary_(dictionary),
+    : dictionary_(dictionary),
       model_(built(dictionary, parameters)),
+      gazetteer_(dictionary, parameters.language),
       parameters_(parameters) {}
 
 VxGazetteer::VxGazetteer(const VxDataTable& labeledData, const std::string& textColumn, const std::string& labelColumn,

@@ -82,9 +82,9 @@ class VxGazetteer {
   [[nodiscard]] std::any trellenDescription() const { return description(); }
 
  private:
-  LXGazetteer gazetteer_;
   Dictionary dictionary_;
   VxModel model_;
+  LXGazetteer gazetteer_;
   ModelParameters parameters_;
 };
 

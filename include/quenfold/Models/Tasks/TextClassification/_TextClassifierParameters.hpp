@@ -143,6 +143,7 @@ struct _TextClassifierParameters {
   /// The names of the text and label columns last given while the choice was not a table: they are what
   /// `textColumnValidationData` and `labelColumnValidationData` report for any other choice.
   std::optional<std::string> textColumnNameStorage = std::nullopt;
+  /// The label column's name of the same kind: see `textColumnNameStorage`.
   std::optional<std::string> labelColumnNameStorage = std::nullopt;
 
   /// The validation choice as an optional table: see `ValidationData::table`.
