@@ -10,6 +10,7 @@
 #include <quenfold/Models/Tasks/WordEmbedding/VxWordEmbedding.hpp>
 
 #include "Models/ModelRoad.hpp"
+#include "Models/SampleTexts.hpp"
 #include "Support/Outcomes.hpp"
 #include "Support/TemporaryFolder.hpp"
 
@@ -23,27 +24,6 @@ using DataSource = VxTextClassifier::DataSource;
 using Embedding = VxTextClassifier::FeatureExtractorType;
 using ModelParameters = VxTextClassifier::ModelParameters;
 using Validation = ModelParameters::ValidationData;
-
-const std::vector<std::vector<std::string>> topicWords{{"goal", "match", "striker", "referee", "league"},
-                                                       {"rain", "sunny", "forecast", "cloudy", "storm"},
-                                                       {"pasta", "recipe", "oven", "spicy", "dessert"}};
-const std::vector<std::string> topicNames{"sport", "weather", "food"};
-
-/// Texts of three topics, each with words of its own among words that say nothing.
-LabeledTexts topics(std::size_t perTopic, std::uint64_t seed) {
-  kembrik::Random random(seed);
-  const std::vector<std::string> filler{"the", "a", "today", "really", "what", "about", "I", "think"};
-  const auto pick = [&](const std::vector<std::string>& words) { return words[random.below(words.size())]; };
-  LabeledTexts texts;
-  for (std::size_t topic = 0; topic < topicWords.size(); ++topic) {
-    for (std::size_t text = 0; text < perTopic; ++text) {
-      std::string sentence = pick(filler) + " " + pick(topicWords[topic]);
-      for (int word = 0; word < 3; ++word) sentence += " " + pick(random.uniform() < 0.5 ? topicWords[topic] : filler);
-      texts[topicNames[topic]].push_back(sentence + ".");
-    }
-  }
-  return texts;
-}
 
 std::int64_t exampleCountOf(const VxClassifierMetrics& metrics) {
   return metrics.confusion().column<std::int64_t>("Count").sum().value_or(0);

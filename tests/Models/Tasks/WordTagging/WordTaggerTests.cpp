@@ -7,6 +7,7 @@
 #include <quenfold/Models/Tasks/WordTagging/VxWordTagger.hpp>
 
 #include "Models/ModelRoad.hpp"
+#include "Models/SampleTexts.hpp"
 #include "Support/Outcomes.hpp"
 
 namespace quenfold::test {
@@ -16,27 +17,6 @@ using namespace testing;
 using ModelParameters = VxWordTagger::ModelParameters;
 using Validation = ModelParameters::ValidationData;
 using Words = std::vector<std::string>;
-
-/// Sentences in which a word is a "NAME" after "met" and "O" elsewhere, whatever the word.
-TokenLabelPairs sentences(std::size_t count, std::uint64_t seed) {
-  kembrik::Random random(seed);
-  const auto word = [&] { return std::string(1, char('a' + random.below(26))) + std::to_string(random.below(1000)); };
-  TokenLabelPairs pairs;
-  for (std::size_t sentence = 0; sentence < count; ++sentence) {
-    _TokenLabelPair& pair = pairs.emplace_back(_TokenLabelPair{{"we"}, {"O"}});
-    for (int position = 0; position < 3; ++position) {
-      const bool named = random.uniform() < 0.5;
-      if (named) {
-        pair.tokens.insert(pair.tokens.end(), {"met", word()});
-        pair.labels.insert(pair.labels.end(), {"O", "NAME"});
-      } else {
-        pair.tokens.push_back(word());
-        pair.labels.push_back("O");
-      }
-    }
-  }
-  return pairs;
-}
 
 VxUntypedColumn listsOf(std::initializer_list<VxDataValue> cells) { return VxUntypedColumn(cells); }
 
