@@ -15,9 +15,8 @@ void classify(Trial& trial) {
   const VxDataColumn<std::string> texts = trial.readInputs().column<std::string>("text");
   trial.run(
       [&] {
-        return VxTextClassifier(
-            training, "text", "label",
-            {.validation = VxTextClassifier::ModelParameters::ValidationData::none(), .algorithm = algorithm()});
+        return VxTextClassifier(training, "text", "label",
+                                {VxTextClassifier::ModelParameters::ValidationData::none(), algorithm()});
       },
       [&](const VxTextClassifier& classifier) { return VxUntypedColumn(classifier.predictions(texts)); });
 }
@@ -32,8 +31,7 @@ void tag(Trial& trial) {
   const VxDataTable inputs = trial.readInputs();
   trial.run(
       [&] {
-        return VxWordTagger(training, "tokens", "labels",
-                            {.validation = VxWordTagger::ModelParameters::ValidationData::none()});
+        return VxWordTagger(training, "tokens", "labels", {VxWordTagger::ModelParameters::ValidationData::none()});
       },
       [&](const VxWordTagger& tagger) {
         std::vector<std::vector<std::string>> labels;

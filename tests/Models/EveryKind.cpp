@@ -114,7 +114,8 @@ std::vector<Probe> textProbes(const TemporaryFolder&) {
 
 Kind textClassifier(std::string name, VxTextClassifier::ModelAlgorithmType algorithm) {
   const auto train = [algorithm](const TemporaryFolder&, const std::vector<Probe>& probes) {
-    const VxTextClassifier classifier(topics(30, 1), {.validation = {}, .algorithm = algorithm});
+    const VxTextClassifier classifier(topics(30, 1),
+                                      {VxTextClassifier::ModelParameters::ValidationData::split(), algorithm});
     EXPECT_THAT(classifier.evaluation(topics(10, 2)).classificationError(), AllOf(Ge(0), Le(0.1)));
     EXPECT_THAT(classifier.description(), StartsWith("TextClassifier\n\nParameters\n"));
 
@@ -136,7 +137,7 @@ Kind wordTagger() {
     return made;
   };
   const auto train = [](const TemporaryFolder&, const std::vector<Probe>& probes) {
-    const VxWordTagger tagger(sentences(120, 1), {.validation = VxWordTagger::ModelParameters::ValidationData::none()});
+    const VxWordTagger tagger(sentences(120, 1), {VxWordTagger::ModelParameters::ValidationData::none()});
     EXPECT_THAT(tagger.evaluation(sentences(20, 2)).taggingError(), AllOf(Ge(0), Le(0.05)));
     EXPECT_THAT(tagger.description(), StartsWith("WordTagger\n\nParameters\n"));
 

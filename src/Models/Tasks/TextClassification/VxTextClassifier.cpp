@@ -72,13 +72,18 @@ std::shared_ptr<_Model> trained(const VxDataTable& table, const std::string& tex
   requireTexts(table, textColumn, labelColumn);
   std::vector<Option> options = validateAndConvertParameters(parameters, textColumn, labelColumn);
   const auto [validation, training] = _isNewerSystem()
-                                          ? parameters.validation.generateTables(table, textColumn, labelColumn)
+                                          ? parameters.validation().generateTables(table, textColumn, labelColumn)
                                           : VxDataTable::ValidationSplit{parameters.validationData(), table};
   options.push_back(Option::validationData(validation));
   return std::make_shared<_Model>(_ModelType::textClassifier, training, labelColumn, std::nullopt, options);
 }
 
 }  // namespace
+
+VxTextClassifier::ModelParameters VxTextClassifier::defaultParameters() {
+  static const ModelParameters parameters = _isNewerSystem() ? ModelParameters() : ModelParameters(std::nullopt);
+  return parameters;
+}
 
 VxTextClassifier::VxTextClassifier(std::shared_ptr<_Model> model, const ModelParameters& parameters,
                                    std::string textColumn, std::string labelColumn)

@@ -66,47 +66,97 @@ std::optional<VxDataTable> _TextValidation::table() const {
 VxDataTable::ValidationSplit _TextValidation::generateTables(const VxDataTable& trainingData,
                                                              const std::string& textColumn,
                                                              const std::string& labelColumn) const {
-  if (!_isNewerSystem() && payload<VxSplitStrategy>()) return {std::nullopt, trainingData};
   const auto [validation, training] = divide(trainingData, TableOf{textColumn, labelColumn});
   return {validation.value_or(VxDataTable()), training};
 }
 
-void _TextClassifierParameters::setValidationData(const std::optional<VxDataTable>& table,
-                                                  const std::optional<std::string>& textColumn,
-                                                  const std::optional<std::string>& labelColumn) {
-  if (table && !textColumn)
+_TextClassifierParameters::_TextClassifierParameters(ValidationData validation, _TextModelAlgorithmType algorithm,
+                                                     std::optional<LXLanguage> language)
+    : algorithm(std::move(algorithm)), language(std::move(language)), validationStorage(std::move(validation)) {}
+
+_TextClassifierParameters::_TextClassifierParameters(const std::optional<VxDataTable>& validationData,
+                                                     _TextModelAlgorithmType algorithm,
+                                                     std::optional<LXLanguage> language,
+                                                     const std::optional<std::string>& textColumnValidationData,
+                                                     const std::optional<std::string>& labelColumnValidationData)
+    : algorithm(std::move(algorithm)), language(std::move(language)) {
+  if (validationData && !textColumnValidationData)
     _print("Provided validation data as a table but no text column name specified, default to use 'text'");
-  if (table && !labelColumn)
+  if (validationData && !labelColumnValidationData)
     _print("Provided validation data as a table but no label column name specified, default to use 'label'");
-  validation = ValidationData::from(table, textColumn.value_or("text"), labelColumn.value_or("label"));
-  textColumnNameStorage = labelColumnNameStorage = std::nullopt;
-  setTextColumnValidationData(textColumn);
-  setLabelColumnValidationData(labelColumn);
+  setValidationData(validationData);
+  setTextColumnValidationData(textColumnValidationData);
+  setLabelColumnValidationData(labelColumnValidationData);
+}
+
+_TextClassifierParameters::_TextClassifierParameters(const LabeledTexts& validationData,
+                                                     _TextModelAlgorithmType algorithm,
+                                                     std::optional<LXLanguage> language)
+    : algorithm(std::move(algorithm)), language(std::move(language)) {
+  holdBuiltTable(_attempt<std::exception>([&] { return generateTextTable(validationData); }));
+}
+
+_TextClassifierParameters::_TextClassifierParameters(const _TextDataSource& validationData,
+                                                     _TextModelAlgorithmType algorithm,
+                                                     std::optional<LXLanguage> language)
+    : algorithm(std::move(algorithm)), language(std::move(language)) {
+  holdBuiltTable(_attempt<std::exception>([&] { return generateTextTable(validationData.labeledTexts()); }));
+}
+
+void _TextClassifierParameters::holdBuiltTable(const std::optional<VxDataTable>& table) {
+  setValidationData(table);
+  setTextColumnValidationData("text");
+  setLabelColumnValidationData("label");
+}
+
+_TextValidation _TextClassifierParameters::validation() const {
+  if (const auto* choice = std::get_if<ValidationData>(&validationStorage)) return *choice;
+  return ValidationData::from(std::get<std::optional<VxDataTable>>(validationStorage));
+}
+
+void _TextClassifierParameters::setValidation(ValidationData validation) {
+  textColumnNameStorage = std::nullopt;
+  validationStorage = std::move(validation);
+}
+
+std::optional<VxDataTable> _TextClassifierParameters::validationData() const {
+  if (const auto* choice = std::get_if<ValidationData>(&validationStorage)) return choice->table();
+  return std::get<std::optional<VxDataTable>>(validationStorage);
+}
+
+void _TextClassifierParameters::setValidationData(const std::optional<VxDataTable>& table) {
+  if (_isNewerSystem())
+    validationStorage = ValidationData::from(table, "text", "label");
+  else
+    validationStorage = table;
+}
+
+const _TextValidationTable* _TextClassifierParameters::heldTable() const {
+  const auto* choice = std::get_if<ValidationData>(&validationStorage);
+  return choice && _isNewerSystem() ? choice->payload<_TextValidationTable>() : nullptr;
 }
 
 std::optional<std::string> _TextClassifierParameters::textColumnValidationData() const {
-  const auto* given = validation.payload<_TextValidationTable>();
+  const auto* given = heldTable();
   return given ? std::optional(given->textColumn) : textColumnNameStorage;
 }
 
 std::optional<std::string> _TextClassifierParameters::labelColumnValidationData() const {
-  const auto* given = validation.payload<_TextValidationTable>();
+  const auto* given = heldTable();
   return given ? std::optional(given->labelColumn) : labelColumnNameStorage;
 }
 
 void _TextClassifierParameters::setTextColumnValidationData(const std::optional<std::string>& name) {
-  if (const auto* given = validation.payload<_TextValidationTable>()) {
-    textColumnNameStorage = std::nullopt;
-    validation = ValidationData::table(given->table, name.value_or("text"), given->labelColumn);
-  } else {
+  if (const auto* given = heldTable())
+    setValidation(ValidationData::table(given->table, name.value_or("text"), given->labelColumn));
+  else
     textColumnNameStorage = name;
-  }
 }
 
 void _TextClassifierParameters::setLabelColumnValidationData(const std::optional<std::string>& name) {
-  if (const auto* given = validation.payload<_TextValidationTable>()) {
-    textColumnNameStorage = labelColumnNameStorage = std::nullopt;
-    validation = ValidationData::table(given->table, given->textColumn, name.value_or("label"));
+  if (const auto* given = heldTable()) {
+    labelColumnNameStorage = std::nullopt;
+    setValidation(ValidationData::table(given->table, given->textColumn, name.value_or("label")));
   } else {
     labelColumnNameStorage = name;
   }

@@ -64,7 +64,7 @@ std::shared_ptr<_Model> trained(const VxDataTable& table, const std::string& tok
   requireSentences(table, tokenColumn, labelColumn);
   std::vector<Option> options = validateAndConvertParameters(parameters, tokenColumn, labelColumn);
   const auto [validation, training] = _isNewerSystem()
-                                          ? parameters.validation.generateTables(table, tokenColumn, labelColumn)
+                                          ? parameters.validation().generateTables(table, tokenColumn, labelColumn)
                                           : VxDataTable::ValidationSplit{parameters.validationData(), table};
   options.push_back(Option::validationData(validation));
   return std::make_shared<_Model>(_ModelType::wordTagger, training, "", std::nullopt, options);
@@ -80,6 +80,11 @@ std::vector<std::string> tokensOf(const std::string& sentence) {
 }
 
 }  // namespace
+
+VxWordTagger::ModelParameters VxWordTagger::defaultParameters() {
+  static const ModelParameters parameters = _isNewerSystem() ? ModelParameters() : ModelParameters(std::nullopt);
+  return parameters;
+}
 
 VxWordTagger::VxWordTagger(std::shared_ptr<_Model> model, const ModelParameters& parameters, std::string tokenColumn,
                            std::string labelColumn)

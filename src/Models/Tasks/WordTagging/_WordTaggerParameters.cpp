@@ -1,4 +1,5 @@
 #include <quenfold/DataTables/_ResultType.hpp>
+#include <quenfold/Models/SupportedVersion.hpp>
 #include <quenfold/Models/Tasks/WordTagging/_WordTaggerParameters.hpp>
 #include <quenfold/Wrappers/Log.hpp>
 #include <quenfold/Wrappers/Vocabulary.hpp>
@@ -59,42 +60,80 @@ VxDataTable::ValidationSplit _WordTaggerValidation::generateTables(const VxDataT
   return divide(trainingData, tableOf);
 }
 
-void _WordTaggerParameters::setValidationData(const std::optional<VxDataTable>& table,
-                                              const std::optional<std::string>& tokenColumn,
-                                              const std::optional<std::string>& labelColumn) {
-  if (table && !tokenColumn)
+_WordTaggerParameters::_WordTaggerParameters(ValidationData validation, _WordTaggerAlgorithmType algorithm,
+                                             std::optional<LXLanguage> language)
+    : algorithm(algorithm), language(std::move(language)), validationStorage(std::move(validation)) {}
+
+_WordTaggerParameters::_WordTaggerParameters(const std::optional<VxDataTable>& validationData,
+                                             _WordTaggerAlgorithmType algorithm, std::optional<LXLanguage> language,
+                                             const std::optional<std::string>& tokenColumnValidationData,
+                                             const std::optional<std::string>& labelColumnValidationData)
+    : algorithm(algorithm), language(std::move(language)) {
+  if (validationData && !tokenColumnValidationData)
     _print("Provided validation data as a table but no token column name specified, default to use 'tokens'");
-  if (table && !labelColumn)
+  if (validationData && !labelColumnValidationData)
     _print("Provided validation data as a table but no label column name specified, default to use 'labels'");
-  validation = ValidationData::from(table, tokenColumn.value_or("tokens"), labelColumn.value_or("labels"));
-  textColumnNameStorage = labelColumnNameStorage = std::nullopt;
-  setTokenColumnValidationData(tokenColumn);
-  setLabelColumnValidationData(labelColumn);
+  setValidationData(validationData);
+  setTokenColumnValidationData(tokenColumnValidationData);
+  setLabelColumnValidationData(labelColumnValidationData);
+}
+
+_WordTaggerParameters::_WordTaggerParameters(const TokenLabelPairs& validationData, _WordTaggerAlgorithmType algorithm,
+                                             std::optional<LXLanguage> language)
+    : algorithm(algorithm), language(std::move(language)) {
+  setValidationData(_attempt([&] { return _generateTokenTable(validationData, wtTokenHeaderKey, wtLabelHeaderKey); }));
+  setTokenColumnValidationData(wtTokenHeaderKey);
+  setLabelColumnValidationData(wtLabelHeaderKey);
+}
+
+_WordTaggerValidation _WordTaggerParameters::validation() const {
+  if (const auto* choice = std::get_if<ValidationData>(&validationStorage)) return *choice;
+  return ValidationData::from(std::get<std::optional<VxDataTable>>(validationStorage));
+}
+
+void _WordTaggerParameters::setValidation(ValidationData validation) {
+  textColumnNameStorage = std::nullopt;
+  validationStorage = std::move(validation);
+}
+
+std::optional<VxDataTable> _WordTaggerParameters::validationData() const {
+  if (const auto* choice = std::get_if<ValidationData>(&validationStorage)) return choice->table();
+  return std::get<std::optional<VxDataTable>>(validationStorage);
+}
+
+void _WordTaggerParameters::setValidationData(const std::optional<VxDataTable>& table) {
+  if (_isNewerSystem())
+    setValidation(ValidationData::from(table, "tokens", "labels"));
+  else
+    validationStorage = table;
+}
+
+const _TokenValidationTable* _WordTaggerParameters::heldTable() const {
+  const auto* choice = std::get_if<ValidationData>(&validationStorage);
+  return choice && _isNewerSystem() ? choice->payload<_TokenValidationTable>() : nullptr;
 }
 
 std::optional<std::string> _WordTaggerParameters::tokenColumnValidationData() const {
-  const auto* given = validation.payload<_TokenValidationTable>();
+  const auto* given = heldTable();
   return given ? std::optional(given->tokenColumn) : textColumnNameStorage;
 }
 
 std::optional<std::string> _WordTaggerParameters::labelColumnValidationData() const {
-  const auto* given = validation.payload<_TokenValidationTable>();
+  const auto* given = heldTable();
   return given ? std::optional(given->labelColumn) : labelColumnNameStorage;
 }
 
 void _WordTaggerParameters::setTokenColumnValidationData(const std::optional<std::string>& name) {
-  if (const auto* given = validation.payload<_TokenValidationTable>()) {
-    textColumnNameStorage = std::nullopt;
-    validation = ValidationData::table(given->table, name.value_or("tokens"), given->labelColumn);
-  } else {
+  if (const auto* given = heldTable())
+    setValidation(ValidationData::table(given->table, name.value_or("tokens"), given->labelColumn));
+  else
     textColumnNameStorage = name;
-  }
 }
 
 void _WordTaggerParameters::setLabelColumnValidationData(const std::optional<std::string>& name) {
-  if (const auto* given = validation.payload<_TokenValidationTable>()) {
-    textColumnNameStorage = labelColumnNameStorage = std::nullopt;
-    validation = ValidationData::table(given->table, given->tokenColumn, name.value_or("labels"));
+  if (const auto* given = heldTable()) {
+    labelColumnNameStorage = std::nullopt;
+    setValidation(ValidationData::table(given->table, given->tokenColumn, name.value_or("labels")));
   } else {
     labelColumnNameStorage = name;
   }

@@ -102,15 +102,15 @@ TEST_F(TextClassifier, RefusesTablesAndParametersItCannotTrainOn) {
   };
   const auto custom = [](const std::string& location, std::optional<std::int64_t> revision = 1) {
     const URL url = URL::fromString(location).value_or(URL(location));
-    return ModelParameters{.algorithm = Algorithm::transferLearning(Embedding::customEmbedding(url), revision)};
+    return ModelParameters(Validation::split(), Algorithm::transferLearning(Embedding::customEmbedding(url), revision));
   };
   const std::pair<std::function<VxTextClassifier()>, std::string> cases[] = {
       {train(good[{"label"}]), "Text column name 'text' is not present in the data table. "},
       {train(good[{"text"}]), "Label column name 'label' is not present in the data table. "},
       {train(numbered), "Label at row #'0' is not a string."},
       {train(gap), "Text at row #'3' is not a string."},
-      {train(good, {.algorithm = Algorithm::crf(0)}), "Revision 0 is not supported. Please try revision 1."},
-      {train(good, {.algorithm = Algorithm::maxEnt(2)}), "Revision 2 is not supported. Please try revision 1."},
+      {train(good, {Validation::split(), Algorithm::crf(0)}), "Revision 0 is not supported. Please try revision 1."},
+      {train(good, {Validation::split(), Algorithm::maxEnt(2)}), "Revision 2 is not supported. Please try revision 1."},
       {train(good, custom("https://example.org/words.dat")), "URL Parameter has to be a valid file URL."},
       {train(good, custom("/words.bin")), "An unsupported custom text embedding file of type 'bin' was provided.\n"},
       {train(good, custom("/words.DAT", 0)), "An unsupported custom text embedding file of type 'DAT' was provided.\n"},
@@ -140,7 +140,7 @@ TEST_F(TextClassifier, EveryAlgorithmAnswersAlikeOnEveryRoadAndKeepsWhatItNeeds)
        {Algorithm::maxEnt(), Algorithm::crf(std::nullopt), Algorithm::transferLearning(Embedding::staticEmbedding()),
         Algorithm::transferLearning(Embedding::dynamicEmbedding()),
         Algorithm::transferLearning(Embedding::customEmbedding(URL(folder / "words.vxmodel")))}) {
-    const VxTextClassifier classifier(training, {.validation = Validation::none(), .algorithm = algorithm});
+    const VxTextClassifier classifier(training, {Validation::none(), algorithm});
     const std::string name = algorithm.description();
     EXPECT_GE(classifier.evaluation(unseen).classificationError(), 0) << name;
     EXPECT_LE(classifier.evaluation(unseen).classificationError(), 0.05) << name;
@@ -185,46 +185,94 @@ TEST_F(TextClassifier, ValidatesOnWhatItIsGivenUnderTheTrainingTablesNames) {
   const auto validationCount = [&](const ModelParameters& parameters) {
     return exampleCountOf(VxTextClassifier(training, parameters).validationMetrics());
   };
-  EXPECT_EQ(validationCount({.validation = Validation::table(table, "body", "topic")}), 12);
-  EXPECT_EQ(validationCount({.validation = Validation::dictionary(other)}), 12);
-  EXPECT_EQ(validationCount({.validation = Validation::split(VxSplitStrategy::fixed(0.5, 3))}), 15);
+  EXPECT_EQ(validationCount({Validation::table(table, "body", "topic")}), 12);
+  EXPECT_EQ(validationCount({Validation::dictionary(other)}), 12);
+  EXPECT_EQ(validationCount({Validation::split(VxSplitStrategy::fixed(0.5, 3))}), 15);
   EXPECT_FALSE(VxTextClassifier(training).validationMetrics().isValid());
   {
     // Older systems validate on the table as it is, without renaming its columns.
     const KBSystemVersionOverride older(KBSystemVersion{10, 14});
-    EXPECT_EQ(validationCount({.validation = Validation::table(generateTextTable(other))}), 12);
-    EXPECT_EQ(validationCount({.validation = Validation::dictionary(other)}), 12);
-    EXPECT_EQ(messageOf<std::exception>([&] {
-                return VxTextClassifier(training, {.validation = Validation::table(table, "body", "topic")});
-              }),
+    EXPECT_EQ(validationCount({Validation::table(generateTextTable(other))}), 12);
+    EXPECT_EQ(validationCount({Validation::dictionary(other)}), 12);
+    EXPECT_EQ(messageOf<std::exception>(
+                  [&] { return VxTextClassifier(training, {Validation::table(table, "body", "topic")}); }),
               "The validation data provided must contain label.");
   }
-  EXPECT_EQ(
-      messageOf<QuenfoldError>([&] { return VxTextClassifier(training, {.validation = Validation::table(table)}); }),
-      "Column named 'text' is not present in the table.");
+  EXPECT_EQ(messageOf<QuenfoldError>([&] { return VxTextClassifier(training, {Validation::table(table)}); }),
+            "Column named 'text' is not present in the table.");
+}
 
-  ModelParameters parameters;
-  const std::string printed = outputOf([&] {
-    parameters.setValidationData(table, "body");
-    return 0;
-  });
-  EXPECT_EQ(printed,
-            "Provided validation data as a table but no label column name specified, default to use 'label'\n");
-  EXPECT_EQ(parameters.textColumnValidationData(), "body");
+TEST_F(TextClassifier, KeepsTheNamesOfAValidationTableInTheChoiceOrApartFromIt) {
+  const LabeledTexts other = topics(4, 3);
+  const VxDataTable table = generateTextTable(other, "body", "topic");
+  const auto namesOf = [](const ModelParameters& parameters) {
+    return std::pair(parameters.textColumnValidationData(), parameters.labelColumnValidationData());
+  };
+  const auto made = [](auto&&... arguments) {
+    std::optional<ModelParameters> parameters;
+    const std::string printed = outputOf([&] {
+      parameters.emplace(arguments...);
+      return 0;
+    });
+    return std::pair(*parameters, printed);
+  };
+  const std::string textLine =
+      "Provided validation data as a table but no text column name specified, default to use 'text'\n";
+  const std::string labelLine =
+      "Provided validation data as a table but no label column name specified, default to use 'label'\n";
+  const Algorithm maxEnt = Algorithm::maxEnt();
+  using Names = std::pair<std::optional<std::string>, std::optional<std::string>>;
+
+  auto [parameters, printed] = made(std::optional(table), maxEnt, std::nullopt, "body");
+  EXPECT_EQ(printed, labelLine);
+  EXPECT_EQ(namesOf(parameters), Names("body", "label"));
   parameters.setLabelColumnValidationData("topic");
-  EXPECT_EQ(validationCount(parameters), 12);
-  parameters.setValidationData(VxDataTable(), "a", "b");
-  EXPECT_TRUE(parameters.validation.isNone());
-  EXPECT_EQ(parameters.validationData()->size(), (VxDataTable::Size{0, 0}));
-  EXPECT_EQ(parameters.textColumnValidationData(), "a");
-  EXPECT_EQ(parameters.labelColumnValidationData(), "b");
+  EXPECT_EQ(exampleCountOf(VxTextClassifier(topics(10, 1), parameters).validationMetrics()), 12);
+  parameters.setTextColumnValidationData(std::nullopt);
+  EXPECT_EQ(namesOf(parameters), Names("text", "topic"));
+  EXPECT_THAT(parameters.validationData()->columnNames().toArray(), ElementsAre("body", "topic"));
+
+  // Outside a table choice the names are kept apart, and a new choice forgets the text column's.
   parameters.setValidationData(std::nullopt);
   EXPECT_EQ(parameters.validationData(), std::nullopt);
-  EXPECT_EQ(parameters.textColumnValidationData(), std::nullopt);
-  parameters.setLabelColumnValidationData("c");
-  EXPECT_EQ(parameters.labelColumnValidationData(), "c");
-  parameters.setValidationData(table);
-  EXPECT_EQ(parameters.labelColumnValidationData(), "label");
+  EXPECT_NE(parameters.validation().payload<VxSplitStrategy>(), nullptr);
+  parameters.setTextColumnValidationData("a");
+  parameters.setLabelColumnValidationData("b");
+  parameters.setValidation(Validation::none());
+  EXPECT_EQ(namesOf(parameters), Names(std::nullopt, "b"));
+
+  // A table without rows, or an invalid one, stands for no validation and keeps the names given.
+  for (const VxDataTable& unusable : {VxDataTable(), VxDataTable(QuenfoldError::generic("broken"))}) {
+    const auto [none, said] = made(std::optional(unusable));
+    EXPECT_EQ(said, textLine + labelLine);
+    EXPECT_TRUE(none.validation().isNone());
+    EXPECT_EQ(none.validationData()->size(), (VxDataTable::Size{0, 0}));
+    EXPECT_EQ(namesOf(made(std::optional(unusable), maxEnt, std::nullopt, "a", "b").first), Names("a", "b"));
+  }
+  const auto [nothing, silent] = made(std::optional<VxDataTable>());
+  EXPECT_EQ(silent, "");
+  EXPECT_NE(nothing.validation().payload<VxSplitStrategy>(), nullptr);
+
+  // Texts become a table choice under "text" and "label"; an empty map, no validation under those names.
+  const ModelParameters fromTexts(other);
+  EXPECT_NE(fromTexts.validation().payload<_TextValidationTable>(), nullptr);
+  EXPECT_EQ(namesOf(fromTexts), Names("text", "label"));
+  EXPECT_EQ(fromTexts.validationData()->size().rows, 12);
+  const ModelParameters fromNoTexts{LabeledTexts()};
+  EXPECT_TRUE(fromNoTexts.validation().isNone());
+  EXPECT_EQ(namesOf(fromNoTexts), Names("text", "label"));
+  const ModelParameters fromNoFolder(DataSource::labeledDirectories(folder / "none"));
+  EXPECT_NE(fromNoFolder.validation().payload<VxSplitStrategy>(), nullptr);
+  EXPECT_EQ(namesOf(fromNoFolder), Names("text", "label"));
+
+  // An older system holds the table as it is, and the names apart from it.
+  const KBSystemVersionOverride older(KBSystemVersion{10, 14});
+  const auto [held, heldSaid] =
+      made(std::optional(VxDataTable(QuenfoldError::generic("broken"))), maxEnt, std::nullopt, "body");
+  EXPECT_EQ(heldSaid, labelLine);
+  ASSERT_TRUE(held.validationData());
+  EXPECT_FALSE(held.validationData()->isValid());
+  EXPECT_EQ(namesOf(held), Names("body", std::nullopt));
 }
 
 TEST_F(TextClassifier, SplitsAFolderByLabelTheSameWayForTheSameSeed) {
@@ -254,9 +302,10 @@ TEST_F(TextClassifier, DescribesItsAlgorithmsParametersAndMetrics) {
   };
   for (const auto& [algorithm, text] : algorithms) EXPECT_EQ(algorithm.description(), text);
   EXPECT_EQ(VxTextClassifier::defaultParameters().description(), "Algorithm Type: Max Ent Model\nLanguage: nil\n");
-  EXPECT_EQ(ModelParameters{.language = "tr"}.description(), "Algorithm Type: Max Ent Model\nLanguage: Optional(tr)\n");
+  EXPECT_EQ(ModelParameters(Validation::split(), Algorithm::maxEnt(), "tr").description(),
+            "Algorithm Type: Max Ent Model\nLanguage: Optional(tr)\n");
 
-  const VxTextClassifier classifier(topics(5, 1), {.validation = Validation::none()});
+  const VxTextClassifier classifier(topics(5, 1), {Validation::none()});
   EXPECT_THAT(classifier.description(),
               StartsWith("TextClassifier\n\nParameters\nAlgorithm Type: Max Ent Model\nLanguage: nil\n\nPerformance on "
                          "Training Data\nNumber of examples: 15\n"));

@@ -2,6 +2,7 @@
 
 #include <Kembrik/Log.hpp>
 #include <Kembrik/Random.hpp>
+#include <Kembrik/System.hpp>
 #include <Lexora/Model.hpp>
 
 #include <quenfold/Models/Tasks/WordTagging/VxWordTagger.hpp>
@@ -14,6 +15,7 @@ namespace quenfold::test {
 namespace {
 
 using namespace testing;
+using Algorithm = VxWordTagger::ModelAlgorithmType;
 using ModelParameters = VxWordTagger::ModelParameters;
 using Validation = ModelParameters::ValidationData;
 using Words = std::vector<std::string>;
@@ -63,7 +65,8 @@ TEST(WordTagger, ChecksEveryRowAndSaysWhichFailedFirst) {
   EXPECT_EQ(messageOf<QuenfoldError>([&] { return VxWordTagger(table, "words", "labels"); }),
             "Label column name 'labels' is not present in the data table. ");
   EXPECT_EQ(messageOf<QuenfoldError>([&] {
-              return VxWordTagger(table, "words", "tags", {.algorithm = VxWordTagger::ModelAlgorithmType::crf(2)});
+              return VxWordTagger(table, "words", "tags",
+                                  {Validation::split(), VxWordTagger::ModelAlgorithmType::crf(2)});
             }),
             "Revision 2 is not supported. Please try revision 1.");
 }
@@ -71,7 +74,7 @@ TEST(WordTagger, ChecksEveryRowAndSaysWhichFailedFirst) {
 TEST(WordTagger, TagsSentencesAlikeOnEveryRoad) {
   TokenLabelPairs training = sentences(150, 1);
   training.push_back({});
-  const VxWordTagger tagger(training, {.validation = Validation::none()});
+  const VxWordTagger tagger(training, {Validation::none()});
   EXPECT_EQ(tagger.trainingMetrics().taggingError(), 0);
   EXPECT_FALSE(tagger.validationMetrics().isValid());
   EXPECT_EQ(tagger.validationMetrics().taggingError(), -1);
@@ -118,35 +121,60 @@ TEST(WordTagger, ValidatesOnWhatItIsGivenUnderTheTrainingTablesNames) {
   const auto validatedTokens = [&](const ModelParameters& parameters) {
     return tokenCountOf(VxWordTagger(training, parameters).validationMetrics());
   };
-  EXPECT_EQ(validatedTokens({.validation = Validation::table(table, "words", "tags")}), otherTokens);
-  EXPECT_EQ(validatedTokens({.validation = Validation::tuples(other)}), otherTokens);
+  EXPECT_EQ(validatedTokens({Validation::table(table, "words", "tags")}), otherTokens);
+  EXPECT_EQ(validatedTokens({Validation::tuples(other)}), otherTokens);
   EXPECT_FALSE(VxWordTagger(training).validationMetrics().isValid());
-  EXPECT_EQ(messageOf<QuenfoldError>([&] { return VxWordTagger(training, {.validation = Validation::table(table)}); }),
+  EXPECT_EQ(messageOf<QuenfoldError>([&] { return VxWordTagger(training, {Validation::table(table)}); }),
             "Column named 'tokens' is not present in the table.");
 
-  ModelParameters parameters;
-  const std::string printed = outputOf([&] {
-    parameters.setValidationData(table);
-    return 0;
-  });
-  EXPECT_EQ(printed,
+  std::optional<ModelParameters> given;
+  EXPECT_EQ(outputOf([&] {
+              given.emplace(table);
+              return 0;
+            }),
             "Provided validation data as a table but no token column name specified, default to use 'tokens'\n"
             "Provided validation data as a table but no label column name specified, default to use 'labels'\n");
+  ModelParameters parameters = *given;
   EXPECT_EQ(parameters.tokenColumnValidationData(), "tokens");
   parameters.setTokenColumnValidationData("words");
   parameters.setLabelColumnValidationData("tags");
   EXPECT_EQ(validatedTokens(parameters), otherTokens);
-  parameters.validation = Validation::tuples(other);
+
+  // Outside a table choice the names are kept apart, and a new choice forgets the token column's.
+  parameters.setValidation(Validation::tuples(other));
   EXPECT_THAT(parameters.validationData()->columnNames().toArray(), UnorderedElementsAre("text", "labels"));
   EXPECT_EQ(parameters.tokenColumnValidationData(), std::nullopt);
-  parameters.setValidationData(VxDataTable(), "words", "tags");
-  EXPECT_TRUE(parameters.validation.isNone());
-  EXPECT_EQ(parameters.tokenColumnValidationData(), "words");
+  parameters.setTokenColumnValidationData("words");
+  parameters.setLabelColumnValidationData("tags");
+  EXPECT_TRUE(parameters.validation().payload<TokenLabelPairs>());
+  parameters.setValidation(Validation::split());
+  EXPECT_EQ(parameters.tokenColumnValidationData(), std::nullopt);
   EXPECT_EQ(parameters.labelColumnValidationData(), "tags");
+
+  const ModelParameters empty(VxDataTable(), Algorithm::crf(), std::nullopt, "words", "tags");
+  EXPECT_TRUE(empty.validation().isNone());
+  EXPECT_EQ(empty.validationData()->size(), (VxDataTable::Size{0, 0}));
+  EXPECT_EQ(empty.tokenColumnValidationData(), "words");
+  EXPECT_EQ(empty.labelColumnValidationData(), "tags");
+
+  // Sentences become a table choice under "text" and "labels".
+  const ModelParameters fromPairs(other);
+  EXPECT_TRUE(fromPairs.validation().payload<_TokenValidationTable>());
+  EXPECT_EQ(fromPairs.tokenColumnValidationData(), "text");
+  EXPECT_EQ(fromPairs.labelColumnValidationData(), "labels");
+  EXPECT_EQ(validatedTokens(fromPairs), otherTokens);
+
+  // An older system holds the table as it is, and the names apart from it.
+  const KBSystemVersionOverride older(KBSystemVersion{10, 14});
+  const ModelParameters held(VxDataTable(QuenfoldError::generic("broken")), Algorithm::crf(), std::nullopt, "words",
+                             "tags");
+  ASSERT_TRUE(held.validationData());
+  EXPECT_FALSE(held.validationData()->isValid());
+  EXPECT_EQ(held.tokenColumnValidationData(), "words");
 }
 
 TEST(WordTagger, EvaluatesTablesOfAnyNamesAndDescribesItself) {
-  const VxWordTagger tagger(sentences(30, 1), {.language = "en"});
+  const VxWordTagger tagger(sentences(30, 1), {Validation::split(), Algorithm::crf(), "en"});
   const VxDataTable table = _generateTokenTable(sentences(5, 2), "words", "tags");
   EXPECT_EQ(tagger.evaluation(table, "words", "tags").taggingError(), 0);
   const VxWordTaggerMetrics missing = tagger.evaluation(table, "words", "labels");

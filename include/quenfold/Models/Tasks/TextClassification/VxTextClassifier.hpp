@@ -24,17 +24,18 @@ class VxTextClassifier : public _TrainerWithParameters<_ClassifierTrainer, _Text
   using ModelAlgorithmType = _TextModelAlgorithmType;      ///< How texts are classified.
   using FeatureExtractorType = _TextFeatureExtractorType;  ///< Where transfer learning takes its vectors.
 
-  /// The parameters of a training that is given none.
-  [[nodiscard]] static ModelParameters defaultParameters() { return {}; }
+  /// The parameters of a training that is given none, made once at the first call: a few of the training texts to
+  /// validate on, and on an older system no validation table.
+  [[nodiscard]] static ModelParameters defaultParameters();
 
   /// Trains on the texts of a folder. Throws what they throw, and what training on a table throws.
-  explicit VxTextClassifier(const DataSource& trainingData, const ModelParameters& parameters = {});
+  explicit VxTextClassifier(const DataSource& trainingData, const ModelParameters& parameters = defaultParameters());
   /// Trains on the texts of each label, as a table with the columns "text" and "label".
-  explicit VxTextClassifier(const LabeledTexts& trainingData, const ModelParameters& parameters = {});
+  explicit VxTextClassifier(const LabeledTexts& trainingData, const ModelParameters& parameters = defaultParameters());
   /// Trains on a table whose columns `textColumn` and `labelColumn` hold texts, none missing. Throws
   /// `QuenfoldError`, which names a missing column or the first row at fault.
   VxTextClassifier(const VxDataTable& trainingData, const std::string& textColumn, const std::string& labelColumn,
-                   const ModelParameters& parameters = {});
+                   const ModelParameters& parameters = defaultParameters());
 
   /// The label of one text, through the natural-language framework. Throws `KBError` if the model is no text model.
   [[nodiscard]] std::string prediction(const std::string& text) const;

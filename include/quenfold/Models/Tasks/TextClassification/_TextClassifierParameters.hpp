@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 
 #include <Kembrik/URL.hpp>
 #include <Lexora/Language.hpp>
@@ -131,34 +132,58 @@ class _TextValidation : public _ValidationChoice<_TextValidation, _TextValidatio
 };
 
 /// `VxTextClassifier::ModelParameters`. They are checked when they are used.
-struct _TextClassifierParameters {
+///
+/// On systems of version 10.15 and later they hold a validation choice; on older ones an optional validation table,
+/// which training uses as it is. Beside either they keep the names of a validation table's text and label columns,
+/// which are what the choice reports while it holds no table.
+class _TextClassifierParameters {
+ public:
   using ValidationData = _TextValidation;  ///< What the model is validated on.
 
-  /// What the model is validated on; by default a few of the training texts.
-  ValidationData validation = {};
-  /// How the texts are classified.
-  _TextModelAlgorithmType algorithm = _TextModelAlgorithmType::maxEnt(1);
-  /// The language of the texts, which chooses how they are cut into words. Without one, general rules are used.
-  std::optional<LXLanguage> language = std::nullopt;
-  /// The names of the text and label columns last given while the choice was not a table: they are what
-  /// `textColumnValidationData` and `labelColumnValidationData` report for any other choice.
-  std::optional<std::string> textColumnNameStorage = std::nullopt;
-  /// The label column's name of the same kind: see `textColumnNameStorage`.
-  std::optional<std::string> labelColumnNameStorage = std::nullopt;
+  /// Validates on `validation`, by default a few of the training texts. No column names are stored.
+  _TextClassifierParameters(ValidationData validation = ValidationData::split(),
+                            _TextModelAlgorithmType algorithm = _TextModelAlgorithmType::maxEnt(1),
+                            std::optional<LXLanguage> language = std::nullopt);
+  /// Validates on `validationData` as `setValidationData` stores it, and then sets the two column names. A table
+  /// given without the name of its text or label column is taken to have "text" or "label", and a line on standard
+  /// output says so.
+  _TextClassifierParameters(const std::optional<VxDataTable>& validationData,
+                            _TextModelAlgorithmType algorithm = _TextModelAlgorithmType::maxEnt(1),
+                            std::optional<LXLanguage> language = std::nullopt,
+                            const std::optional<std::string>& textColumnValidationData = std::nullopt,
+                            const std::optional<std::string>& labelColumnValidationData = std::nullopt);
+  /// Validates on `validationData`, made into a table with the columns "text" and "label", in shuffled order. Texts
+  /// that make no table are dropped, and there is then no validation table.
+  _TextClassifierParameters(const LabeledTexts& validationData,
+                            _TextModelAlgorithmType algorithm = _TextModelAlgorithmType::maxEnt(1),
+                            std::optional<LXLanguage> language = std::nullopt);
+  /// Validates on the texts of `validationData`, read now, as the constructor from texts does. A source that cannot
+  /// be read leaves no validation table.
+  _TextClassifierParameters(const _TextDataSource& validationData,
+                            _TextModelAlgorithmType algorithm = _TextModelAlgorithmType::maxEnt(1),
+                            std::optional<LXLanguage> language = std::nullopt);
 
-  /// The validation choice as an optional table: see `ValidationData::table`.
-  [[nodiscard]] std::optional<VxDataTable> validationData() const { return validation.table(); }
-  /// Sets the validation choice from an optional table, as `ValidationData::from` does. A table given without the name
-  /// of its text or label column is taken to have "text" or "label", and a line on standard output says so.
-  void setValidationData(const std::optional<VxDataTable>& table,
-                         const std::optional<std::string>& textColumn = std::nullopt,
-                         const std::optional<std::string>& labelColumn = std::nullopt);
+  /// How the texts are classified.
+  _TextModelAlgorithmType algorithm;
+  /// The language of the texts, which chooses how they are cut into words. Without one, general rules are used.
+  std::optional<LXLanguage> language;
+
+  /// The validation choice; on an older system, the choice that its table stands for (see `ValidationData::from`).
+  [[nodiscard]] ValidationData validation() const;
+  /// Sets the validation choice, and forgets the stored name of the text column.
+  void setValidation(ValidationData validation);
+
+  /// The validation choice as an optional table (see `ValidationData::table`); on an older system, the table held.
+  [[nodiscard]] std::optional<VxDataTable> validationData() const;
+  /// Sets the choice that `ValidationData::from` makes of `table` with the names "text" and "label"; on an older
+  /// system, holds `table` as it is. The stored column names are kept.
+  void setValidationData(const std::optional<VxDataTable>& table);
 
   /// @name The names of the columns of a validation table
   /// @{
 
-  /// The names held by a table choice, and otherwise the names last stored. Setting one renames the column of a table
-  /// choice (nothing stands for the default) and is otherwise stored.
+  /// The names held by a table choice, and otherwise the names stored. Setting one renames the column of a table
+  /// choice (nothing stands for "text" or "label") and is otherwise stored.
   [[nodiscard]] std::optional<std::string> textColumnValidationData() const;
   [[nodiscard]] std::optional<std::string> labelColumnValidationData() const;
   void setTextColumnValidationData(const std::optional<std::string>& name);
@@ -171,6 +196,16 @@ struct _TextClassifierParameters {
   [[nodiscard]] std::string debugDescription() const { return description(); }
   /// The `description`, as a `std::string`.
   [[nodiscard]] std::any trellenDescription() const { return description(); }
+
+ private:
+  /// Holds the texts made into a table, or nothing, with the names "text" and "label".
+  void holdBuiltTable(const std::optional<VxDataTable>& table);
+  /// The table choice held on a newer system; otherwise null.
+  [[nodiscard]] const _TextValidationTable* heldTable() const;
+
+  std::variant<ValidationData, std::optional<VxDataTable>> validationStorage;
+  std::optional<std::string> textColumnNameStorage;
+  std::optional<std::string> labelColumnNameStorage;
 };
 
 }  // namespace quenfold

@@ -23,15 +23,16 @@ class VxWordTagger : public _TrainerWithParameters<_ClassifierTrainer, _WordTagg
   using ModelAlgorithmType = _WordTaggerAlgorithmType;  ///< How the tokens are labelled.
   using Metrics = VxWordTaggerMetrics;                  ///< What an evaluation gives.
 
-  /// The parameters of a training that is given none.
-  [[nodiscard]] static ModelParameters defaultParameters() { return {}; }
+  /// The parameters of a training that is given none, made once at the first call: a few of the training sentences
+  /// to validate on, and on an older system no validation table.
+  [[nodiscard]] static ModelParameters defaultParameters();
 
   /// Trains on a table whose columns `tokenColumn` and `labelColumn` hold, in each row, a sequence of tokens and one
   /// of as many labels, none missing. Throws `QuenfoldError`, which names a missing column or the first row at fault.
   VxWordTagger(const VxDataTable& trainingData, const std::string& tokenColumn, const std::string& labelColumn,
-               const ModelParameters& parameters = {});
+               const ModelParameters& parameters = defaultParameters());
   /// Trains on sentences, as a table with the columns "text" and "labels".
-  explicit VxWordTagger(const TokenLabelPairs& trainingData, const ModelParameters& parameters = {});
+  explicit VxWordTagger(const TokenLabelPairs& trainingData, const ModelParameters& parameters = defaultParameters());
 
   /// The labels of the tokens of `sentence`, which are what lies between single spaces; so two spaces in a row hold an
   /// empty token. Throws `KBError` if the model is no word tagger.

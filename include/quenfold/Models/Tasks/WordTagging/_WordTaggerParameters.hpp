@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <Lexora/Language.hpp>
@@ -88,35 +89,54 @@ class _WordTaggerValidation : public _ValidationChoice<_WordTaggerValidation, _T
 };
 
 /// `VxWordTagger::ModelParameters`. They are checked when they are used.
-struct _WordTaggerParameters {
+///
+/// On systems of version 10.15 and later they hold a validation choice; on older ones an optional validation table,
+/// which training uses as it is. Beside either they keep the names of a validation table's token and label columns,
+/// which are what the choice reports while it holds no table.
+class _WordTaggerParameters {
+ public:
   using ValidationData = _WordTaggerValidation;  ///< What the model is validated on.
 
-  /// What the model is validated on; by default a few of the training sentences.
-  ValidationData validation = {};
+  /// Validates on `validation`, by default a few of the training sentences. No column names are stored.
+  _WordTaggerParameters(ValidationData validation = ValidationData::split(),
+                        _WordTaggerAlgorithmType algorithm = _WordTaggerAlgorithmType::crf(1),
+                        std::optional<LXLanguage> language = std::nullopt);
+  /// Validates on `validationData` as `setValidationData` stores it, and then sets the two column names. A table
+  /// given without the name of its token or label column is taken to have "tokens" or "labels", and a line on
+  /// standard output says so.
+  _WordTaggerParameters(const std::optional<VxDataTable>& validationData,
+                        _WordTaggerAlgorithmType algorithm = _WordTaggerAlgorithmType::crf(1),
+                        std::optional<LXLanguage> language = std::nullopt,
+                        const std::optional<std::string>& tokenColumnValidationData = std::nullopt,
+                        const std::optional<std::string>& labelColumnValidationData = std::nullopt);
+  /// Validates on `validationData`, made into a table with the columns "text" and "labels". Sentences that make no
+  /// table leave no validation table.
+  _WordTaggerParameters(const TokenLabelPairs& validationData,
+                        _WordTaggerAlgorithmType algorithm = _WordTaggerAlgorithmType::crf(1),
+                        std::optional<LXLanguage> language = std::nullopt);
+
   /// How the tokens are labelled.
-  _WordTaggerAlgorithmType algorithm = _WordTaggerAlgorithmType::crf(1);
+  _WordTaggerAlgorithmType algorithm;
   /// The language of the sentences, which chooses how `predictions` cuts texts into tokens and how words are folded
   /// to lower case. Without one, general rules are used.
-  std::optional<LXLanguage> language = std::nullopt;
-  /// The names of the token and label columns last given while the choice was not a table: they are what
-  /// `tokenColumnValidationData` and `labelColumnValidationData` report for any other choice.
-  std::optional<std::string> textColumnNameStorage = std::nullopt;
-  /// The label column's name of the same kind: see `textColumnNameStorage`.
-  std::optional<std::string> labelColumnNameStorage = std::nullopt;
+  std::optional<LXLanguage> language;
 
-  /// The validation choice as an optional table: see `ValidationData::table`.
-  [[nodiscard]] std::optional<VxDataTable> validationData() const { return validation.table(); }
-  /// Sets the validation choice from an optional table, as `ValidationData::from` does. A table given without the name
-  /// of its token or label column is taken to have "tokens" or "labels", and a line on standard output says so.
-  void setValidationData(const std::optional<VxDataTable>& table,
-                         const std::optional<std::string>& tokenColumn = std::nullopt,
-                         const std::optional<std::string>& labelColumn = std::nullopt);
+  /// The validation choice; on an older system, the choice that its table stands for (see `ValidationData::from`).
+  [[nodiscard]] ValidationData validation() const;
+  /// Sets the validation choice, and forgets the stored name of the token column.
+  void setValidation(ValidationData validation);
+
+  /// The validation choice as an optional table (see `ValidationData::table`); on an older system, the table held.
+  [[nodiscard]] std::optional<VxDataTable> validationData() const;
+  /// Sets the choice that `ValidationData::from` makes of `table` with the names "tokens" and "labels", and forgets
+  /// the stored name of the token column; on an older system, holds `table` as it is.
+  void setValidationData(const std::optional<VxDataTable>& table);
 
   /// @name The names of the columns of a validation table
   /// @{
 
-  /// The names held by a table choice, and otherwise the names last stored. Setting one renames the column of a table
-  /// choice (nothing stands for the default) and is otherwise stored.
+  /// The names held by a table choice, and otherwise the names stored. Setting one renames the column of a table
+  /// choice (nothing stands for "tokens" or "labels") and is otherwise stored.
   [[nodiscard]] std::optional<std::string> tokenColumnValidationData() const;
   [[nodiscard]] std::optional<std::string> labelColumnValidationData() const;
   void setTokenColumnValidationData(const std::optional<std::string>& name);
@@ -129,6 +149,14 @@ struct _WordTaggerParameters {
   [[nodiscard]] std::string debugDescription() const { return description(); }
   /// The `description`, as a `std::string`.
   [[nodiscard]] std::any trellenDescription() const { return description(); }
+
+ private:
+  /// The table choice held on a newer system; otherwise null.
+  [[nodiscard]] const _TokenValidationTable* heldTable() const;
+
+  std::variant<ValidationData, std::optional<VxDataTable>> validationStorage;
+  std::optional<std::string> textColumnNameStorage;
+  std::optional<std::string> labelColumnNameStorage;
 };
 
 }  // namespace quenfold
