@@ -2,6 +2,7 @@
 #include <utility>
 
 #include <Kembrik/OperationQueue.hpp>
+#include <Kembrik/Parallel.hpp>
 
 namespace quenfold {
 
@@ -16,7 +17,7 @@ KBOperationQueue::~KBOperationQueue() {
 }
 
 std::int64_t KBOperationQueue::defaultMaxConcurrentOperationCount() {
-  return std::max<std::int64_t>(1, std::thread::hardware_concurrency());
+  return std::max<std::int64_t>(1, static_cast<std::int64_t>(kembrik::threadCount()));
 }
 
 std::int64_t KBOperationQueue::maxConcurrentOperationCount() const {

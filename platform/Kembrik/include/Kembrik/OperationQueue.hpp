@@ -30,7 +30,7 @@ class KBOperationQueue {
   /// Waits for every block, and ends the threads. An exception that nobody waited for is dropped.
   ~KBOperationQueue();
 
-  /// The limit of a new queue: the number of hardware threads, at least one.
+  /// The limit of a new queue: as many as the process may run at once (`kembrik::threadCount`), at least one.
   [[nodiscard]] static std::int64_t defaultMaxConcurrentOperationCount();
 
   /// How many blocks may run at once.
