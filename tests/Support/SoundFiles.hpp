@@ -13,7 +13,7 @@ namespace quenfold::test {
 [[nodiscard]] std::vector<float> noise(std::int64_t frames, std::uint64_t seed, float amplitude = 0.3F);
 
 /// Writes interleaved `samples` of `channels` channels at `rate` as 16-bit sound, in the format that the extension of
-/// `path` names (WAV, AIFF, FLAC or Ogg), and returns `path`.
+/// `path` names (WAV, AIFF, FLAC, Ogg or MP3), and returns `path`.
 std::string writeSound(const std::string& path, const std::vector<float>& samples, int rate, int channels = 1);
 
 }  // namespace quenfold::test

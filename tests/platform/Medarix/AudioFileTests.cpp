@@ -25,12 +25,13 @@ TEST(AudioFile, ReadsEveryFormatAtItsRateAndChannels) {
     const char* name;
     int rate;
     int channels;
-    double tolerance;  // Vorbis is lossy
+    double tolerance;  // Vorbis and MP3 are lossy
   };
   for (const auto& [name, rate, channels, tolerance] : {Case{"a.wav", 8000, 1, 1e-4},
                                                         {"b.flac", 44100, 2, 1e-4},
                                                         {"c.aiff", 22050, 1, 1e-4},
-                                                        {"d.ogg", 48000, 2, 0.05}}) {
+                                                        {"d.ogg", 48000, 2, 0.05},
+                                                        {"e.mp3", 44100, 2, 0.05}}) {
     std::vector<float> samples = test::tone(440, 3000 * channels, rate);
     test::writeSound(folder / name, samples, rate, channels);
     MXAudioFile file(folder / name);
