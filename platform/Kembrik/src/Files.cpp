@@ -59,16 +59,16 @@ void InputFile::read(std::uint64_t offset, char* destination, std::size_t count)
 
 OutputFile::OutputFile(std::string path) : path_(std::move(path)), destination_(followingLinks(path_)) {
   struct stat existing{};
-  const bool replaces = stat(destination_.c_str(), &existing) == 0;
-  if (replaces && !S_ISREG(existing.st_mode)) throw KBError("Cannot write '" + path_ + "': it is not a regular file.");
-  if (replaces && eaccess(destination_.c_str(), W_OK) != 0) throw writeFailure(path_, errno);
+  replaces_ = stat(destination_.c_str(), &existing) == 0;
+  if (replaces_ && !S_ISREG(existing.st_mode)) throw KBError("Cannot write '" + path_ + "': it is not a regular file.");
+  if (replaces_ && eaccess(destination_.c_str(), W_OK) != 0) throw writeFailure(path_, errno);
 
   std::random_device entropy;
   temporary_ = fs::path(destination_).replace_filename(fmt::format(".quenfold-{:08x}{:08x}", entropy(), entropy()));
-  const mode_t mode = replaces ? existing.st_mode & 0777 : 0666;
+  const mode_t mode = replaces_ ? existing.st_mode & 0777 : 0666;
   descriptor_ = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
   if (descriptor_ < 0) throw writeFailure(path_, errno);
-  if (replaces) fchmod(descriptor_, mode);  // The umask may have taken bits away.
+  if (replaces_) fchmod(descriptor_, mode);  // The umask may have taken bits away.
 }
 
 OutputFile::~OutputFile() {
@@ -87,13 +87,13 @@ void OutputFile::writeAt(std::uint64_t offset, std::string_view bytes) const {
     if (put < 0 && errno != EINTR) throw writeFailure(path_, errno);
     if (put > 0) done += static_cast<std::size_t>(put);
   }
-  // Large pieces start for the disk now, which leaves `commit` less to wait for.
-  if (bytes.size() >= 1 << 18)
+  // Large pieces of a file that `commit` syncs start for the disk now, which leaves it less to wait for.
+  if (replaces_ && bytes.size() >= 1 << 18)
     sync_file_range(descriptor_, static_cast<off_t>(offset), static_cast<off_t>(bytes.size()), SYNC_FILE_RANGE_WRITE);
 }
 
 void OutputFile::commit() {
-  if (fsync(descriptor_) != 0 || close(std::exchange(descriptor_, -1)) != 0 ||
+  if ((replaces_ && fsync(descriptor_) != 0) || close(std::exchange(descriptor_, -1)) != 0 ||
       rename(temporary_.c_str(), destination_.c_str()) != 0)
     throw writeFailure(path_, errno);
   temporary_.clear();

@@ -33,9 +33,11 @@ class InputFile {
   std::uint64_t size_ = 0;
 };
 
-/// Writes a file whole or not at all: the bytes go to a temporary file beside it, which `commit` syncs and renames.
-/// Until then whatever was at the path is untouched. A replaced file keeps its permissions, a symbolic link is written
-/// through, and anything that is not a regular file is refused.
+/// Writes a file whole or not at all: the bytes go to a temporary file beside it, which `commit` renames. Until then
+/// whatever was at the path is untouched. A new version of a file that was there is synced to the disk before it takes
+/// the old one's place, so that not even a crash of the system loses both; a file that is new is left to the system
+/// to write out, as any other. A replaced file keeps its permissions, a symbolic link is written through, and anything
+/// that is not a regular file is refused.
 class OutputFile {
  public:
   /// Starts a new version of the file at `path`, whose folder must exist.
@@ -57,6 +59,7 @@ class OutputFile {
   std::string destination_;
   std::string temporary_;
   int descriptor_ = -1;
+  bool replaces_ = false;
   std::uint64_t appended_ = 0;
 };
 
