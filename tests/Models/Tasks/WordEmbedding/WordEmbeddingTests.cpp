@@ -52,6 +52,7 @@ TEST(WordEmbedding, WritesItsWordsWithTheMetadataWhereverItIsTold) {
   const TemporaryFolder folder;
   const VxWordEmbedding embedding(VxWordEmbedding::Dictionary{{"a", {1, 2}}, {"b", {3, 4}}},
                                   {.language = "de", .revision = 2});
+  EXPECT_EQ(embedding.model().metadata(), inferra::Metadata{});
   embedding.write(URL(folder / "out/"));
   const VxModel plain = VxModel::modelWithContentsOfURL(URL(folder / "out/WordEmbedding.vxmodel"));
   EXPECT_EQ(plain.metadata().author, KBFullUserName());
