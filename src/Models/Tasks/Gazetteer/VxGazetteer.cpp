@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <quenfold/Models/Tasks/Gazetteer/VxGazetteer.hpp>
 #include <quenfold/Models/_TextUtilities.hpp>
 #include <quenfold/Models/_ValidationUtilities.hpp>
@@ -38,9 +40,10 @@ Dictionary dictionaryOf(const VxDataTable& table, const std::string& textColumn,
       throw QuenfoldError::type("Current label " + label.description() + " is not a String.");
     if (text.type() != VxDataValue::ValueType::string)
       throw QuenfoldError::type("Current text " + text.description() + " is not a String.");
-    std::vector<std::string>& ofLabel = dictionary[*label.stringValue()];
-    ofLabel.insert(ofLabel.begin(), *text.stringValue());
+    dictionary[*label.stringValue()].push_back(*text.stringValue());
   }
+  // Each label lists its texts last row first.
+  for (auto& [label, ofLabel] : dictionary) std::ranges::reverse(ofLabel);
   return dictionary;
 }
 

@@ -56,7 +56,7 @@ TEST(Gazetteer, WritesItsListsWithTheMetadataAndBuildsOnManyThreadsAtOnce) {
   const VxModel written = VxModel::modelWithContentsOfURL(URL(folder / "Gazetteer.vxmodel"));
   EXPECT_EQ(written.metadata().license, "MIT");
   EXPECT_EQ(written.prediction({{"text", "apple"}}).value, VxFeatureValue("fruit"));
-  EXPECT_EQ(gazetteer.model().metadata().author, KBFullUserName());
+  EXPECT_EQ(gazetteer.model().metadata(), inferra::Metadata{.author = KBFullUserName()});
 
   std::vector<std::thread> threads;
   for (int thread = 0; thread < 4; ++thread) {

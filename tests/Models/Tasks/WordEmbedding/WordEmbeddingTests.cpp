@@ -28,6 +28,9 @@ TEST(WordEmbedding, AnswersNeighboursWithTheirTrueDistancesNearestFirst) {
   EXPECT_THAT(embedding.prediction("cat", 1), ElementsAre(Pair("dog", neighbors[0].second)));
   EXPECT_THAT(embedding.prediction("cat", 10, 0.5), SizeIs(1));
   EXPECT_THAT(embedding.prediction("bird"), IsEmpty());
+  VxWordEmbedding::Dictionary many;
+  for (int word = 0; word < 12; ++word) many["w" + std::to_string(word)] = {1, 0.01 * word};
+  EXPECT_THAT(VxWordEmbedding(many).prediction("w0"), SizeIs(10));
   EXPECT_DOUBLE_EQ(embedding.distance("cat", "dog"), neighbors[0].second);
   EXPECT_EQ(embedding.vector("dog"), (std::vector<double>{static_cast<float>(0.8), static_cast<float>(0.6)}));
   EXPECT_EQ(embedding.vector("Dog"), std::nullopt);
@@ -52,6 +55,7 @@ TEST(WordEmbedding, WritesItsWordsWithTheMetadataWhereverItIsTold) {
   const TemporaryFolder folder;
   const VxWordEmbedding embedding(VxWordEmbedding::Dictionary{{"a", {1, 2}}, {"b", {3, 4}}},
                                   {.language = "de", .revision = 2});
+  EXPECT_EQ(embedding.model().metadata(), inferra::Metadata{});
   embedding.write(URL(folder / "out/"));
   const VxModel plain = VxModel::modelWithContentsOfURL(URL(folder / "out/WordEmbedding.vxmodel"));
   EXPECT_EQ(plain.metadata().author, KBFullUserName());
