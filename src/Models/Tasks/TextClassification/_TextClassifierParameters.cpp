@@ -72,7 +72,7 @@ VxDataTable::ValidationSplit _TextValidation::generateTables(const VxDataTable& 
 
 _TextClassifierParameters::_TextClassifierParameters(ValidationData validation, _TextModelAlgorithmType algorithm,
                                                      std::optional<LXLanguage> language)
-    : algorithm(std::move(algorithm)), language(std::move(language)), validationStorage(std::move(validation)) {}
+    : algorithm(std::move(algorithm)), language(std::move(language)), validationStorage_(std::move(validation)) {}
 
 _TextClassifierParameters::_TextClassifierParameters(const std::optional<VxDataTable>& validationData,
                                                      _TextModelAlgorithmType algorithm,
@@ -110,55 +110,55 @@ void _TextClassifierParameters::holdBuiltTable(const std::optional<VxDataTable>&
 }
 
 _TextValidation _TextClassifierParameters::validation() const {
-  if (const auto* choice = std::get_if<ValidationData>(&validationStorage)) return *choice;
-  return ValidationData::from(std::get<std::optional<VxDataTable>>(validationStorage));
+  if (const auto* choice = std::get_if<ValidationData>(&validationStorage_)) return *choice;
+  return ValidationData::from(std::get<std::optional<VxDataTable>>(validationStorage_));
 }
 
 void _TextClassifierParameters::setValidation(ValidationData validation) {
-  textColumnNameStorage = std::nullopt;
-  validationStorage = std::move(validation);
+  textColumnNameStorage_ = std::nullopt;
+  validationStorage_ = std::move(validation);
 }
 
 std::optional<VxDataTable> _TextClassifierParameters::validationData() const {
-  if (const auto* choice = std::get_if<ValidationData>(&validationStorage)) return choice->table();
-  return std::get<std::optional<VxDataTable>>(validationStorage);
+  if (const auto* choice = std::get_if<ValidationData>(&validationStorage_)) return choice->table();
+  return std::get<std::optional<VxDataTable>>(validationStorage_);
 }
 
 void _TextClassifierParameters::setValidationData(const std::optional<VxDataTable>& table) {
   if (_isNewerSystem())
-    validationStorage = ValidationData::from(table, "text", "label");
+    validationStorage_ = ValidationData::from(table, "text", "label");
   else
-    validationStorage = table;
+    validationStorage_ = table;
 }
 
 const _TextValidationTable* _TextClassifierParameters::heldTable() const {
-  const auto* choice = std::get_if<ValidationData>(&validationStorage);
+  const auto* choice = std::get_if<ValidationData>(&validationStorage_);
   return choice && _isNewerSystem() ? choice->payload<_TextValidationTable>() : nullptr;
 }
 
 std::optional<std::string> _TextClassifierParameters::textColumnValidationData() const {
   const auto* given = heldTable();
-  return given ? std::optional(given->textColumn) : textColumnNameStorage;
+  return given ? std::optional(given->textColumn) : textColumnNameStorage_;
 }
 
 std::optional<std::string> _TextClassifierParameters::labelColumnValidationData() const {
   const auto* given = heldTable();
-  return given ? std::optional(given->labelColumn) : labelColumnNameStorage;
+  return given ? std::optional(given->labelColumn) : labelColumnNameStorage_;
 }
 
 void _TextClassifierParameters::setTextColumnValidationData(const std::optional<std::string>& name) {
   if (const auto* given = heldTable())
     setValidation(ValidationData::table(given->table, name.value_or("text"), given->labelColumn));
   else
-    textColumnNameStorage = name;
+    textColumnNameStorage_ = name;
 }
 
 void _TextClassifierParameters::setLabelColumnValidationData(const std::optional<std::string>& name) {
   if (const auto* given = heldTable()) {
-    labelColumnNameStorage = std::nullopt;
+    labelColumnNameStorage_ = std::nullopt;
     setValidation(ValidationData::table(given->table, given->textColumn, name.value_or("label")));
   } else {
-    labelColumnNameStorage = name;
+    labelColumnNameStorage_ = name;
   }
 }
 

@@ -62,7 +62,7 @@ VxDataTable::ValidationSplit _WordTaggerValidation::generateTables(const VxDataT
 
 _WordTaggerParameters::_WordTaggerParameters(ValidationData validation, _WordTaggerAlgorithmType algorithm,
                                              std::optional<LXLanguage> language)
-    : algorithm(algorithm), language(std::move(language)), validationStorage(std::move(validation)) {}
+    : algorithm(algorithm), language(std::move(language)), validationStorage_(std::move(validation)) {}
 
 _WordTaggerParameters::_WordTaggerParameters(const std::optional<VxDataTable>& validationData,
                                              _WordTaggerAlgorithmType algorithm, std::optional<LXLanguage> language,
@@ -87,55 +87,55 @@ _WordTaggerParameters::_WordTaggerParameters(const TokenLabelPairs& validationDa
 }
 
 _WordTaggerValidation _WordTaggerParameters::validation() const {
-  if (const auto* choice = std::get_if<ValidationData>(&validationStorage)) return *choice;
-  return ValidationData::from(std::get<std::optional<VxDataTable>>(validationStorage));
+  if (const auto* choice = std::get_if<ValidationData>(&validationStorage_)) return *choice;
+  return ValidationData::from(std::get<std::optional<VxDataTable>>(validationStorage_));
 }
 
 void _WordTaggerParameters::setValidation(ValidationData validation) {
-  textColumnNameStorage = std::nullopt;
-  validationStorage = std::move(validation);
+  textColumnNameStorage_ = std::nullopt;
+  validationStorage_ = std::move(validation);
 }
 
 std::optional<VxDataTable> _WordTaggerParameters::validationData() const {
-  if (const auto* choice = std::get_if<ValidationData>(&validationStorage)) return choice->table();
-  return std::get<std::optional<VxDataTable>>(validationStorage);
+  if (const auto* choice = std::get_if<ValidationData>(&validationStorage_)) return choice->table();
+  return std::get<std::optional<VxDataTable>>(validationStorage_);
 }
 
 void _WordTaggerParameters::setValidationData(const std::optional<VxDataTable>& table) {
   if (_isNewerSystem())
     setValidation(ValidationData::from(table, "tokens", "labels"));
   else
-    validationStorage = table;
+    validationStorage_ = table;
 }
 
 const _TokenValidationTable* _WordTaggerParameters::heldTable() const {
-  const auto* choice = std::get_if<ValidationData>(&validationStorage);
+  const auto* choice = std::get_if<ValidationData>(&validationStorage_);
   return choice && _isNewerSystem() ? choice->payload<_TokenValidationTable>() : nullptr;
 }
 
 std::optional<std::string> _WordTaggerParameters::tokenColumnValidationData() const {
   const auto* given = heldTable();
-  return given ? std::optional(given->tokenColumn) : textColumnNameStorage;
+  return given ? std::optional(given->tokenColumn) : textColumnNameStorage_;
 }
 
 std::optional<std::string> _WordTaggerParameters::labelColumnValidationData() const {
   const auto* given = heldTable();
-  return given ? std::optional(given->labelColumn) : labelColumnNameStorage;
+  return given ? std::optional(given->labelColumn) : labelColumnNameStorage_;
 }
 
 void _WordTaggerParameters::setTokenColumnValidationData(const std::optional<std::string>& name) {
   if (const auto* given = heldTable())
     setValidation(ValidationData::table(given->table, name.value_or("tokens"), given->labelColumn));
   else
-    textColumnNameStorage = name;
+    textColumnNameStorage_ = name;
 }
 
 void _WordTaggerParameters::setLabelColumnValidationData(const std::optional<std::string>& name) {
   if (const auto* given = heldTable()) {
-    labelColumnNameStorage = std::nullopt;
+    labelColumnNameStorage_ = std::nullopt;
     setValidation(ValidationData::table(given->table, given->tokenColumn, name.value_or("labels")));
   } else {
-    labelColumnNameStorage = name;
+    labelColumnNameStorage_ = name;
   }
 }
 

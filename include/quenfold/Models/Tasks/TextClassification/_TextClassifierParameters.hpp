@@ -203,9 +203,9 @@ class _TextClassifierParameters {
   /// The table choice held on a newer system; otherwise null.
   [[nodiscard]] const _TextValidationTable* heldTable() const;
 
-  std::variant<ValidationData, std::optional<VxDataTable>> validationStorage;
-  std::optional<std::string> textColumnNameStorage;
-  std::optional<std::string> labelColumnNameStorage;
+  std::variant<ValidationData, std::optional<VxDataTable>> validationStorage_;
+  std::optional<std::string> textColumnNameStorage_;
+  std::optional<std::string> labelColumnNameStorage_;
 };
 
 }  // namespace quenfold

@@ -154,9 +154,9 @@ class _WordTaggerParameters {
   /// The table choice held on a newer system; otherwise null.
   [[nodiscard]] const _TokenValidationTable* heldTable() const;
 
-  std::variant<ValidationData, std::optional<VxDataTable>> validationStorage;
-  std::optional<std::string> textColumnNameStorage;
-  std::optional<std::string> labelColumnNameStorage;
+  std::variant<ValidationData, std::optional<VxDataTable>> validationStorage_;
+  std::optional<std::string> textColumnNameStorage_;
+  std::optional<std::string> labelColumnNameStorage_;
 };
 
 }  // namespace quenfold
