@@ -72,7 +72,9 @@ VxDataTable::ValidationSplit _TextValidation::generateTables(const VxDataTable& 
 
 _TextClassifierParameters::_TextClassifierParameters(ValidationData validation, _TextModelAlgorithmType algorithm,
                                                      std::optional<LXLanguage> language)
-    : algorithm(std::move(algorithm)), language(std::move(language)), validationStorage_(std::move(validation)) {}
+    : _ValidationWithColumnNames(std::move(validation)),
+      algorithm(std::move(algorithm)),
+      language(std::move(language)) {}
 
 _TextClassifierParameters::_TextClassifierParameters(const std::optional<VxDataTable>& validationData,
                                                      _TextModelAlgorithmType algorithm,
@@ -84,82 +86,21 @@ _TextClassifierParameters::_TextClassifierParameters(const std::optional<VxDataT
     _print("Provided validation data as a table but no text column name specified, default to use 'text'");
   if (validationData && !labelColumnValidationData)
     _print("Provided validation data as a table but no label column name specified, default to use 'label'");
-  setValidationData(validationData);
-  setTextColumnValidationData(textColumnValidationData);
-  setLabelColumnValidationData(labelColumnValidationData);
+  hold(validationData, textColumnValidationData, labelColumnValidationData);
 }
 
 _TextClassifierParameters::_TextClassifierParameters(const LabeledTexts& validationData,
                                                      _TextModelAlgorithmType algorithm,
                                                      std::optional<LXLanguage> language)
     : algorithm(std::move(algorithm)), language(std::move(language)) {
-  holdBuiltTable(_attempt<std::exception>([&] { return generateTextTable(validationData); }));
+  hold(_attempt<std::exception>([&] { return generateTextTable(validationData); }), "text", "label");
 }
 
 _TextClassifierParameters::_TextClassifierParameters(const _TextDataSource& validationData,
                                                      _TextModelAlgorithmType algorithm,
                                                      std::optional<LXLanguage> language)
     : algorithm(std::move(algorithm)), language(std::move(language)) {
-  holdBuiltTable(_attempt<std::exception>([&] { return generateTextTable(validationData.labeledTexts()); }));
-}
-
-void _TextClassifierParameters::holdBuiltTable(const std::optional<VxDataTable>& table) {
-  setValidationData(table);
-  setTextColumnValidationData("text");
-  setLabelColumnValidationData("label");
-}
-
-_TextValidation _TextClassifierParameters::validation() const {
-  if (const auto* choice = std::get_if<ValidationData>(&validationStorage_)) return *choice;
-  return ValidationData::from(std::get<std::optional<VxDataTable>>(validationStorage_));
-}
-
-void _TextClassifierParameters::setValidation(ValidationData validation) {
-  textColumnNameStorage_ = std::nullopt;
-  validationStorage_ = std::move(validation);
-}
-
-std::optional<VxDataTable> _TextClassifierParameters::validationData() const {
-  if (const auto* choice = std::get_if<ValidationData>(&validationStorage_)) return choice->table();
-  return std::get<std::optional<VxDataTable>>(validationStorage_);
-}
-
-void _TextClassifierParameters::setValidationData(const std::optional<VxDataTable>& table) {
-  if (_isNewerSystem())
-    validationStorage_ = ValidationData::from(table, "text", "label");
-  else
-    validationStorage_ = table;
-}
-
-const _TextValidationTable* _TextClassifierParameters::heldTable() const {
-  const auto* choice = std::get_if<ValidationData>(&validationStorage_);
-  return choice && _isNewerSystem() ? choice->payload<_TextValidationTable>() : nullptr;
-}
-
-std::optional<std::string> _TextClassifierParameters::textColumnValidationData() const {
-  const auto* given = heldTable();
-  return given ? std::optional(given->textColumn) : textColumnNameStorage_;
-}
-
-std::optional<std::string> _TextClassifierParameters::labelColumnValidationData() const {
-  const auto* given = heldTable();
-  return given ? std::optional(given->labelColumn) : labelColumnNameStorage_;
-}
-
-void _TextClassifierParameters::setTextColumnValidationData(const std::optional<std::string>& name) {
-  if (const auto* given = heldTable())
-    setValidation(ValidationData::table(given->table, name.value_or("text"), given->labelColumn));
-  else
-    textColumnNameStorage_ = name;
-}
-
-void _TextClassifierParameters::setLabelColumnValidationData(const std::optional<std::string>& name) {
-  if (const auto* given = heldTable()) {
-    labelColumnNameStorage_ = std::nullopt;
-    setValidation(ValidationData::table(given->table, given->textColumn, name.value_or("label")));
-  } else {
-    labelColumnNameStorage_ = name;
-  }
+  hold(_attempt<std::exception>([&] { return generateTextTable(validationData.labeledTexts()); }), "text", "label");
 }
 
 std::string _TextClassifierParameters::description() const {

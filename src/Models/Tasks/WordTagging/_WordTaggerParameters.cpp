@@ -1,5 +1,4 @@
 #include <quenfold/DataTables/_ResultType.hpp>
-#include <quenfold/Models/SupportedVersion.hpp>
 #include <quenfold/Models/Tasks/WordTagging/_WordTaggerParameters.hpp>
 #include <quenfold/Wrappers/Log.hpp>
 #include <quenfold/Wrappers/Vocabulary.hpp>
@@ -62,7 +61,7 @@ VxDataTable::ValidationSplit _WordTaggerValidation::generateTables(const VxDataT
 
 _WordTaggerParameters::_WordTaggerParameters(ValidationData validation, _WordTaggerAlgorithmType algorithm,
                                              std::optional<LXLanguage> language)
-    : algorithm(algorithm), language(std::move(language)), validationStorage_(std::move(validation)) {}
+    : _ValidationWithColumnNames(std::move(validation)), algorithm(algorithm), language(std::move(language)) {}
 
 _WordTaggerParameters::_WordTaggerParameters(const std::optional<VxDataTable>& validationData,
                                              _WordTaggerAlgorithmType algorithm, std::optional<LXLanguage> language,
@@ -73,70 +72,14 @@ _WordTaggerParameters::_WordTaggerParameters(const std::optional<VxDataTable>& v
     _print("Provided validation data as a table but no token column name specified, default to use 'tokens'");
   if (validationData && !labelColumnValidationData)
     _print("Provided validation data as a table but no label column name specified, default to use 'labels'");
-  setValidationData(validationData);
-  setTokenColumnValidationData(tokenColumnValidationData);
-  setLabelColumnValidationData(labelColumnValidationData);
+  hold(validationData, tokenColumnValidationData, labelColumnValidationData);
 }
 
 _WordTaggerParameters::_WordTaggerParameters(const TokenLabelPairs& validationData, _WordTaggerAlgorithmType algorithm,
                                              std::optional<LXLanguage> language)
     : algorithm(algorithm), language(std::move(language)) {
-  setValidationData(_attempt([&] { return _generateTokenTable(validationData, wtTokenHeaderKey, wtLabelHeaderKey); }));
-  setTokenColumnValidationData(wtTokenHeaderKey);
-  setLabelColumnValidationData(wtLabelHeaderKey);
-}
-
-_WordTaggerValidation _WordTaggerParameters::validation() const {
-  if (const auto* choice = std::get_if<ValidationData>(&validationStorage_)) return *choice;
-  return ValidationData::from(std::get<std::optional<VxDataTable>>(validationStorage_));
-}
-
-void _WordTaggerParameters::setValidation(ValidationData validation) {
-  textColumnNameStorage_ = std::nullopt;
-  validationStorage_ = std::move(validation);
-}
-
-std::optional<VxDataTable> _WordTaggerParameters::validationData() const {
-  if (const auto* choice = std::get_if<ValidationData>(&validationStorage_)) return choice->table();
-  return std::get<std::optional<VxDataTable>>(validationStorage_);
-}
-
-void _WordTaggerParameters::setValidationData(const std::optional<VxDataTable>& table) {
-  if (_isNewerSystem())
-    setValidation(ValidationData::from(table, "tokens", "labels"));
-  else
-    validationStorage_ = table;
-}
-
-const _TokenValidationTable* _WordTaggerParameters::heldTable() const {
-  const auto* choice = std::get_if<ValidationData>(&validationStorage_);
-  return choice && _isNewerSystem() ? choice->payload<_TokenValidationTable>() : nullptr;
-}
-
-std::optional<std::string> _WordTaggerParameters::tokenColumnValidationData() const {
-  const auto* given = heldTable();
-  return given ? std::optional(given->tokenColumn) : textColumnNameStorage_;
-}
-
-std::optional<std::string> _WordTaggerParameters::labelColumnValidationData() const {
-  const auto* given = heldTable();
-  return given ? std::optional(given->labelColumn) : labelColumnNameStorage_;
-}
-
-void _WordTaggerParameters::setTokenColumnValidationData(const std::optional<std::string>& name) {
-  if (const auto* given = heldTable())
-    setValidation(ValidationData::table(given->table, name.value_or("tokens"), given->labelColumn));
-  else
-    textColumnNameStorage_ = name;
-}
-
-void _WordTaggerParameters::setLabelColumnValidationData(const std::optional<std::string>& name) {
-  if (const auto* given = heldTable()) {
-    labelColumnNameStorage_ = std::nullopt;
-    setValidation(ValidationData::table(given->table, given->tokenColumn, name.value_or("labels")));
-  } else {
-    labelColumnNameStorage_ = name;
-  }
+  hold(_attempt([&] { return _generateTokenTable(validationData, wtTokenHeaderKey, wtLabelHeaderKey); }),
+       wtTokenHeaderKey, wtLabelHeaderKey);
 }
 
 std::string _WordTaggerParameters::description() const {

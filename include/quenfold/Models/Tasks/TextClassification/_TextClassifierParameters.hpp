@@ -5,13 +5,13 @@
 #include <optional>
 #include <string>
 #include <utility>
-#include <variant>
 
 #include <Kembrik/URL.hpp>
 #include <Lexora/Language.hpp>
 
 #include <quenfold/Models/_TextUtilities.hpp>
 #include <quenfold/Models/_ValidationChoice.hpp>
+#include <quenfold/Models/_ValidationWithColumnNames.hpp>
 
 namespace quenfold {
 
@@ -133,10 +133,10 @@ class _TextValidation : public _ValidationChoice<_TextValidation, _TextValidatio
 
 /// `VxTextClassifier::ModelParameters`. They are checked when they are used.
 ///
-/// On systems of version 10.15 and later they hold a validation choice; on older ones an optional validation table,
-/// which training uses as it is. Beside either they keep the names of a validation table's text and label columns,
-/// which are what the choice reports while it holds no table.
-class _TextClassifierParameters {
+/// What they validate on, and the names of a validation table's text and label columns, are kept as
+/// `_ValidationWithColumnNames` tells; setting the validation table keeps both stored names.
+class _TextClassifierParameters : public _ValidationWithColumnNames<_TextValidation, _TextValidationTable,
+                                                                    &_TextValidationTable::textColumn, false> {
  public:
   using ValidationData = _TextValidation;  ///< What the model is validated on.
 
@@ -168,26 +168,16 @@ class _TextClassifierParameters {
   /// The language of the texts, which chooses how they are cut into words. Without one, general rules are used.
   std::optional<LXLanguage> language;
 
-  /// The validation choice; on an older system, the choice that its table stands for (see `ValidationData::from`).
-  [[nodiscard]] ValidationData validation() const;
-  /// Sets the validation choice, and forgets the stored name of the text column.
-  void setValidation(ValidationData validation);
-
-  /// The validation choice as an optional table (see `ValidationData::table`); on an older system, the table held.
-  [[nodiscard]] std::optional<VxDataTable> validationData() const;
-  /// Sets the choice that `ValidationData::from` makes of `table` with the names "text" and "label"; on an older
-  /// system, holds `table` as it is. The stored column names are kept.
-  void setValidationData(const std::optional<VxDataTable>& table);
-
   /// @name The names of the columns of a validation table
   /// @{
 
   /// The names held by a table choice, and otherwise the names stored. Setting one renames the column of a table
-  /// choice (nothing stands for "text" or "label") and is otherwise stored.
-  [[nodiscard]] std::optional<std::string> textColumnValidationData() const;
-  [[nodiscard]] std::optional<std::string> labelColumnValidationData() const;
-  void setTextColumnValidationData(const std::optional<std::string>& name);
-  void setLabelColumnValidationData(const std::optional<std::string>& name);
+  /// choice (nothing stands for "text" or "label") and is otherwise stored; renaming the label column also forgets
+  /// the stored name of the text column.
+  [[nodiscard]] std::optional<std::string> textColumnValidationData() const { return firstColumnName(); }
+  [[nodiscard]] std::optional<std::string> labelColumnValidationData() const { return labelColumnName(); }
+  void setTextColumnValidationData(const std::optional<std::string>& name) { setFirstColumnName(name); }
+  void setLabelColumnValidationData(const std::optional<std::string>& name) { setLabelColumnName(name); }
   /// @}
 
   /// "Algorithm Type: ", the algorithm, "\nLanguage: " and the language's tag or "nil".
@@ -196,16 +186,6 @@ class _TextClassifierParameters {
   [[nodiscard]] std::string debugDescription() const { return description(); }
   /// The `description`, as a `std::string`.
   [[nodiscard]] std::any trellenDescription() const { return description(); }
-
- private:
-  /// Holds the texts made into a table, or nothing, with the names "text" and "label".
-  void holdBuiltTable(const std::optional<VxDataTable>& table);
-  /// The table choice held on a newer system; otherwise null.
-  [[nodiscard]] const _TextValidationTable* heldTable() const;
-
-  std::variant<ValidationData, std::optional<VxDataTable>> validationStorage_;
-  std::optional<std::string> textColumnNameStorage_;
-  std::optional<std::string> labelColumnNameStorage_;
 };
 
 }  // namespace quenfold

@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include <Lexora/Language.hpp>
 
 #include <quenfold/Models/_ValidationChoice.hpp>
+#include <quenfold/Models/_ValidationWithColumnNames.hpp>
 
 namespace quenfold {
 
@@ -90,10 +90,10 @@ class _WordTaggerValidation : public _ValidationChoice<_WordTaggerValidation, _T
 
 /// `VxWordTagger::ModelParameters`. They are checked when they are used.
 ///
-/// On systems of version 10.15 and later they hold a validation choice; on older ones an optional validation table,
-/// which training uses as it is. Beside either they keep the names of a validation table's token and label columns,
-/// which are what the choice reports while it holds no table.
-class _WordTaggerParameters {
+/// What they validate on, and the names of a validation table's token and label columns, are kept as
+/// `_ValidationWithColumnNames` tells; setting the validation table forgets the stored name of the token column.
+class _WordTaggerParameters : public _ValidationWithColumnNames<_WordTaggerValidation, _TokenValidationTable,
+                                                                &_TokenValidationTable::tokenColumn, true> {
  public:
   using ValidationData = _WordTaggerValidation;  ///< What the model is validated on.
 
@@ -121,26 +121,16 @@ class _WordTaggerParameters {
   /// to lower case. Without one, general rules are used.
   std::optional<LXLanguage> language;
 
-  /// The validation choice; on an older system, the choice that its table stands for (see `ValidationData::from`).
-  [[nodiscard]] ValidationData validation() const;
-  /// Sets the validation choice, and forgets the stored name of the token column.
-  void setValidation(ValidationData validation);
-
-  /// The validation choice as an optional table (see `ValidationData::table`); on an older system, the table held.
-  [[nodiscard]] std::optional<VxDataTable> validationData() const;
-  /// Sets the choice that `ValidationData::from` makes of `table` with the names "tokens" and "labels", and forgets
-  /// the stored name of the token column; on an older system, holds `table` as it is.
-  void setValidationData(const std::optional<VxDataTable>& table);
-
   /// @name The names of the columns of a validation table
   /// @{
 
   /// The names held by a table choice, and otherwise the names stored. Setting one renames the column of a table
-  /// choice (nothing stands for "tokens" or "labels") and is otherwise stored.
-  [[nodiscard]] std::optional<std::string> tokenColumnValidationData() const;
-  [[nodiscard]] std::optional<std::string> labelColumnValidationData() const;
-  void setTokenColumnValidationData(const std::optional<std::string>& name);
-  void setLabelColumnValidationData(const std::optional<std::string>& name);
+  /// choice (nothing stands for "tokens" or "labels") and is otherwise stored; renaming the label column also forgets
+  /// the stored name of the token column.
+  [[nodiscard]] std::optional<std::string> tokenColumnValidationData() const { return firstColumnName(); }
+  [[nodiscard]] std::optional<std::string> labelColumnValidationData() const { return labelColumnName(); }
+  void setTokenColumnValidationData(const std::optional<std::string>& name) { setFirstColumnName(name); }
+  void setLabelColumnValidationData(const std::optional<std::string>& name) { setLabelColumnName(name); }
   /// @}
 
   /// "Algorithm Type: ", the algorithm, "\nLanguage: " and the language's tag or "nil".
@@ -149,14 +139,6 @@ class _WordTaggerParameters {
   [[nodiscard]] std::string debugDescription() const { return description(); }
   /// The `description`, as a `std::string`.
   [[nodiscard]] std::any trellenDescription() const { return description(); }
-
- private:
-  /// The table choice held on a newer system; otherwise null.
-  [[nodiscard]] const _TokenValidationTable* heldTable() const;
-
-  std::variant<ValidationData, std::optional<VxDataTable>> validationStorage_;
-  std::optional<std::string> textColumnNameStorage_;
-  std::optional<std::string> labelColumnNameStorage_;
 };
 
 }  // namespace quenfold
