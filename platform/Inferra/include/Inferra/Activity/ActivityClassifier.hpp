@@ -43,8 +43,6 @@ class ActivityClassifier final : public Predictor {
   [[nodiscard]] const Labels& labels() const { return labels_; }
   /// @}
 
-  /// The number of windows of a session of `length` samples: none for none.
-  [[nodiscard]] std::size_t windowCount(std::size_t length) const { return (length + windowSize_ - 1) / windowSize_; }
   /// The features of each window of a session, one after another, for samples laid out as `WindowFeatures::extract`
   /// takes them. Windows are described on several threads.
   [[nodiscard]] std::vector<float> sessionFeatures(std::span<const double> samples, std::size_t length) const;
