@@ -1,4 +1,3 @@
-#include <set>
 #include <string>
 
 #include <Medarix/AudioFile.hpp>
@@ -55,22 +54,21 @@ LabeledFiles _AudioUtilities::getAudioURLsAndLabels(const _SoundDataSource& sour
   LabeledFiles sounds = source.layout() == _SoundDataSource::Layout::labeledDirectories
                             ? _FileUtilities::collectFilesLabeledByDirectoryName(source.folder(), kTYTypeAudio)
                             : _FileUtilities::collectFilesLabeledByFileName(source.folder(), kTYTypeAudio);
-  std::vector<URL> collected;
-  for (const auto& [label, files] : sounds) collected.insert(collected.end(), files.begin(), files.end());
-  const std::vector<URL> passed = validateAudioURLs(collected);
-  const std::set<URL> usable(passed.begin(), passed.end());
+  std::size_t invalidCount = 0;
+  for (auto& [label, files] : sounds) {
+    const std::size_t listedCount = files.size();
+    files = validateAudioURLs(files);
+    invalidCount += listedCount - files.size();
+  }
 
   bool isComplete = true;
-  for (auto& [label, files] : sounds) {
-    std::erase_if(files, [&](const URL& file) { return !usable.contains(file); });
+  for (const auto& [label, files] : sounds) {
     if (!files.empty()) continue;
     log("No training data found for label '" + label + "'.", KBLogType::error);
     isComplete = false;
   }
-  if (!isComplete) {
-    throw QuenfoldError::generic("No training data found. " + std::to_string(collected.size() - usable.size()) +
-                                 " invalid files found.");
-  }
+  if (!isComplete)
+    throw QuenfoldError::generic("No training data found. " + std::to_string(invalidCount) + " invalid files found.");
   return sounds;
 }
 
