@@ -42,6 +42,14 @@ void requireFeatures(const VxDataTable& recording, const std::vector<std::string
   }
 }
 
+/// Adds `rows` at the end of `table`, which takes their columns while it has no rows.
+void appendRows(VxDataTable& table, const VxDataTable& rows) {
+  if (table.size().rows == 0)
+    table = rows;
+  else
+    table.append(rows);
+}
+
 VxDataTable labeledDirectoriesData(const _ActivityDataSource& source, const std::vector<std::string>& features,
                                    const std::string& labelColumn, const std::string& recordingFileColumn) {
   if (features.empty()) logAndThrow("Need to specify at least one feature to use.");
@@ -68,10 +76,7 @@ VxDataTable labeledDirectoriesData(const _ActivityDataSource& source, const std:
       row.addColumn(VxUntypedColumn::repeating(name, 1), recordingFileColumn);
       row.addColumn(VxUntypedColumn::repeating(label, 1), labelColumn);
       if (!row.isValid()) throw *row.error();
-      if (result.size().rows == 0)
-        result = row;
-      else
-        result.append(row);
+      appendRows(result, row);
     }
   }
   if (!result.isValid()) throw *result.error();
@@ -177,7 +182,6 @@ VxDataTable annotatedData(const _ActivityDataSource& source, const std::vector<s
     std::ranges::stable_sort(segments, {}, &Segment::start);
 
     const VxDataTable samples = samplesOf(recording, features, name);
-    VxDataTable rowsOfRecording;
     for (const Segment& segment : segments) {
       const VxDataTable selected = samples[times >= segment.start && times <= segment.end];
       if (selected.size().rows == 0) {
@@ -191,16 +195,8 @@ VxDataTable annotatedData(const _ActivityDataSource& source, const std::vector<s
       row.addColumn(VxUntypedColumn::repeating(segment.start, 1), startColumn);
       row.addColumn(VxUntypedColumn::repeating(segment.end, 1), endColumn);
       if (!row.isValid()) throw *row.error();
-      if (rowsOfRecording.size().rows == 0)
-        rowsOfRecording = row;
-      else
-        rowsOfRecording.append(row);
+      appendRows(result, row);
     }
-    if (rowsOfRecording.size().rows == 0) continue;
-    if (result.size().rows == 0)
-      result = rowsOfRecording;
-    else
-      result.append(rowsOfRecording);
   }
   if (!result.isValid()) throw *result.error();
   return result;
