@@ -293,22 +293,18 @@ std::unique_ptr<TrainedModel> learnActivityClassifier(const Parameters& argument
 
   const ClassPredictions predicted = model->classify(windows);
   const std::vector<std::size_t> windowOfRow = windows.ofRows();
-  const auto rowsWhereHeldOut = [&](bool held) {
-    return rowsWhere(data.rowCount(), [&](std::size_t row) { return isHeldOut[windowOfRow[row]] == held; });
+  // The rows of the windows that were held out, or of the others, against the predictions already made for them.
+  const auto recordRows = [&](std::string_view prefix, bool held) {
+    const Rows rows = rowsWhere(data.rowCount(), [&](std::size_t row) { return isHeldOut[windowOfRow[row]] == held; });
+    RowLabels predictions{predicted.chosen.labels, {}};
+    for (const Row row : rows) predictions.ofRow.push_back(predicted.chosen.ofRow[row]);
+    model->record(prefix, data.column(target).take(rows), std::move(predictions));
   };
-  const Rows trainingRows = rowsWhereHeldOut(false);
-  RowLabels trainingPredictions{predicted.chosen.labels, {}};
-  for (const Row row : trainingRows) trainingPredictions.ofRow.push_back(predicted.chosen.ofRow[row]);
-  model->record("training_", data.column(target).take(trainingRows), std::move(trainingPredictions));
-
-  if (validation.table) {
+  recordRows("training_", false);
+  if (validation.table)
     model->record("validation_", *validation.table);
-  } else if (std::ranges::find(isHeldOut, true) != isHeldOut.end()) {
-    const Rows heldRows = rowsWhereHeldOut(true);
-    RowLabels heldPredictions{predicted.chosen.labels, {}};
-    for (const Row row : heldRows) heldPredictions.ofRow.push_back(predicted.chosen.ofRow[row]);
-    model->record("validation_", data.column(target).take(heldRows), std::move(heldPredictions));
-  }
+  else if (std::ranges::find(isHeldOut, true) != isHeldOut.end())
+    recordRows("validation_", true);
   return model;
 }
 
