@@ -56,10 +56,9 @@ _ActivitySynopsis _ActivityDataSource::inspect(const std::vector<std::string>& f
     auto& files = recordings[label];
     auto& counts = sampleCounts[label];
     for (const std::string& name : distinctTexts(ofClass[defaultActivityFileColumnName])) {
-      const VxDataTable ofRecording = table[table[defaultActivityFileColumnName] == VxDataValue(name)];
       files.push_back(URL::fromStringOrPath(name));
-      counts.push_back(sampleCount(ofRecording[ofRecording[defaultActivityLabelColumnName] == VxDataValue(label)],
-                                   featureColumns.front()));
+      counts.push_back(
+          sampleCount(ofClass[ofClass[defaultActivityFileColumnName] == VxDataValue(name)], featureColumns.front()));
     }
   }
   return {std::move(rawFiles), std::move(recordings), std::move(sampleCounts), classNames, featureColumns,
