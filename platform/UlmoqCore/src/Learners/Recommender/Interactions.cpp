@@ -117,19 +117,15 @@ Interactions interactionsOf(const Table& table, const InteractionColumns& column
   Interactions interactions{.users = userColumn.take(users.firstRows),
                             .items = allItems.take(items.firstRows),
                             .isRated = ratings != nullptr};
-  const std::size_t rowCount = table.rowCount();
-  interactions.userOffsets.assign(users.groupCount() + 1, 0);
-  for (std::size_t row = 0; row < rowCount; ++row) ++interactions.userOffsets[users.groupOfRow[row] + 1];
-  std::partial_sum(interactions.userOffsets.begin(), interactions.userOffsets.end(), interactions.userOffsets.begin());
-  std::vector<std::uint64_t> next(interactions.userOffsets.begin(), interactions.userOffsets.end() - 1);
-  interactions.userItems.resize(rowCount);
-  if (ratings) interactions.userRatings.resize(rowCount);
-  for (std::size_t row = 0; row < rowCount; ++row) {
-    const std::uint64_t place = next[users.groupOfRow[row]]++;
-    interactions.userItems[place] = items.groupOfRow[row];
-    if (ratings) interactions.userRatings[place] = ratings->number(row);
+  const Members byUser = membersOf(users.groupOfRow, users.groupCount());
+  interactions.userOffsets.assign(byUser.offsets.begin(), byUser.offsets.end());
+  interactions.userItems.reserve(byUser.rows.size());
+  if (ratings) interactions.userRatings.reserve(byUser.rows.size());
+  for (const Row row : byUser.rows) {
+    interactions.userItems.push_back(items.groupOfRow[row]);
+    if (ratings) interactions.userRatings.push_back(ratings->number(row));
   }
-  for (std::size_t row = rowCount; const Column& more : columns.moreItems) {
+  for (std::size_t row = table.rowCount(); const Column& more : columns.moreItems) {
     interactions.moreItemNumbers.emplace_back(
         items.groupOfRow.begin() + static_cast<std::ptrdiff_t>(row),
         items.groupOfRow.begin() + static_cast<std::ptrdiff_t>(row + more.size()));
