@@ -27,6 +27,9 @@ struct RatedItem {
   double rating;       ///< A finite number.
 };
 
+/// The history in item order, each item once, with the mean of its ratings in the order given.
+[[nodiscard]] std::vector<RatedItem> mergedHistory(std::span<const RatedItem> history);
+
 /// An item by its number, and how strongly it is recommended, or how similar it is to another.
 struct ScoredItem {
   std::uint32_t item;  ///< A number below `ItemRecommender::itemCount`.

@@ -14,19 +14,6 @@ namespace {
 
 constexpr std::int64_t defaultCount = 10;
 
-/// The history in item order, each item once, with the mean of its ratings.
-std::vector<RatedItem> mergedHistory(std::span<const RatedItem> history) {
-  std::vector<RatedItem> sorted(history.begin(), history.end());
-  std::ranges::stable_sort(sorted, {}, &RatedItem::item);
-  std::vector<RatedItem> merged;
-  for (std::size_t begin = 0, end = 0; begin < sorted.size(); begin = end) {
-    double sum = 0;
-    for (end = begin; end < sorted.size() && sorted[end].item == sorted[begin].item; ++end) sum += sorted[end].rating;
-    merged.push_back({sorted[begin].item, sum / static_cast<double>(end - begin)});
-  }
-  return merged;
-}
-
 /// Sums the votes for items, on one thread. It stays with the thread, so that its memory is cleared once.
 struct VoteCounter {
   std::vector<double> sums;
@@ -63,6 +50,18 @@ bool contains(std::span<const std::uint32_t> sorted, std::uint32_t item) {
 }
 
 }  // namespace
+
+std::vector<RatedItem> mergedHistory(std::span<const RatedItem> history) {
+  std::vector<RatedItem> sorted(history.begin(), history.end());
+  std::ranges::stable_sort(sorted, {}, &RatedItem::item);
+  std::vector<RatedItem> merged;
+  for (std::size_t begin = 0, end = 0; begin < sorted.size(); begin = end) {
+    double sum = 0;
+    for (end = begin; end < sorted.size() && sorted[end].item == sorted[begin].item; ++end) sum += sorted[end].rating;
+    merged.push_back({sorted[begin].item, sum / static_cast<double>(end - begin)});
+  }
+  return merged;
+}
 
 ItemRecommender::ItemRecommender(ItemSimilarity similarity, bool usesRatings, Labels items,
                                  std::vector<std::uint32_t> popularity, std::vector<double> means,
