@@ -118,10 +118,9 @@ ItemRecommender ItemRecommender::read(kembrik::ArchiveReader& archive) {
     const auto [others, scores] = recommender.neighbours(item);
     for (std::size_t place = 0; place < others.size(); ++place) {
       archive.require(others[place] != item, "an item is its own neighbour");
-      if (place == 0) continue;
-      const bool inOrder = scores[place - 1] != scores[place] ? scores[place - 1] > scores[place]
-                                                              : recommender.precedes(others[place - 1], others[place]);
-      archive.require(inOrder, "the neighbours of an item are out of order");
+      archive.require(
+          place == 0 || recommender.ranksBefore({others[place - 1], scores[place - 1]}, {others[place], scores[place]}),
+          "the neighbours of an item are out of order");
     }
   }
   return recommender;
@@ -192,9 +191,7 @@ std::vector<ScoredItem> ItemRecommender::recommend(std::span<const RatedItem> hi
   };
   const auto scoreOf = [&](std::uint32_t item) { return votes.sumOf(item) / static_cast<double>(merged.size()); };
 
-  const auto better = [&](const ScoredItem& first, const ScoredItem& second) {
-    return first.score != second.score ? first.score > second.score : precedes(first.item, second.item);
-  };
+  const auto better = [this](const ScoredItem& first, const ScoredItem& second) { return ranksBefore(first, second); };
   // The best `wanted` of the voted items whose sums have the sign `sign`, best first.
   const auto bestVoted = [&](double sign, std::size_t wanted) {
     std::vector<ScoredItem> kept;  // a heap with the worst on top
