@@ -27,6 +27,9 @@ struct RatedItem {
   double rating;       ///< A finite number.
 };
 
+/// The history in item order, each item once, with the mean of its ratings in the order given.
+[[nodiscard]] std::vector<RatedItem> mergedHistory(std::span<const RatedItem> history);
+
 /// An item by its number, and how strongly it is recommended, or how similar it is to another.
 struct ScoredItem {
   std::uint32_t item;  ///< A number below `ItemRecommender::itemCount`.
@@ -79,7 +82,7 @@ class ItemRecommender final : public Predictor {
 
   /// Items by number, how many users took each, each item's mean rating for Pearson (and nothing otherwise), and for
   /// each item the count of its neighbours, which follow each other in `neighbours` and `similarities`. The
-  /// neighbours of an item are ordered as `precedes` orders them, and never include the item itself.
+  /// neighbours of an item are ordered as `ranksBefore` orders them, and never include the item itself.
   ItemRecommender(ItemSimilarity similarity, bool usesRatings, Labels items, std::vector<std::uint32_t> popularity,
                   std::vector<double> means, std::vector<std::uint32_t> neighbourCounts,
                   std::vector<std::uint32_t> neighbours, std::vector<double> similarities);
@@ -108,6 +111,10 @@ class ItemRecommender final : public Predictor {
   /// Whether `first` goes before `second` among items of equal score: the more popular one, or else the lower number.
   [[nodiscard]] bool precedes(std::uint32_t first, std::uint32_t second) const {
     return popularity_[first] != popularity_[second] ? popularity_[first] > popularity_[second] : first < second;
+  }
+  /// Whether `first` goes before `second` in a list best first: the higher score, or of equal scores as `precedes`.
+  [[nodiscard]] bool ranksBefore(const ScoredItem& first, const ScoredItem& second) const {
+    return first.score != second.score ? first.score > second.score : precedes(first.item, second.item);
   }
 
   /// The set of these items, each a number below `itemCount`.

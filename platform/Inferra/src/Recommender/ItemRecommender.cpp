@@ -14,19 +14,6 @@ namespace {
 
 constexpr std::int64_t defaultCount = 10;
 
-/// The history in item order, each item once, with the mean of its ratings.
-std::vector<RatedItem> mergedHistory(std::span<const RatedItem> history) {
-  std::vector<RatedItem> sorted(history.begin(), history.end());
-  std::ranges::stable_sort(sorted, {}, &RatedItem::item);
-  std::vector<RatedItem> merged;
-  for (std::size_t begin = 0, end = 0; begin < sorted.size(); begin = end) {
-    double sum = 0;
-    for (end = begin; end < sorted.size() && sorted[end].item == sorted[begin].item; ++end) sum += sorted[end].rating;
-    merged.push_back({sorted[begin].item, sum / static_cast<double>(end - begin)});
-  }
-  return merged;
-}
-
 /// Sums the votes for items, on one thread. It stays with the thread, so that its memory is cleared once.
 struct VoteCounter {
   std::vector<double> sums;
@@ -63,6 +50,18 @@ bool contains(std::span<const std::uint32_t> sorted, std::uint32_t item) {
 }
 
 }  // namespace
+
+std::vector<RatedItem> mergedHistory(std::span<const RatedItem> history) {
+  std::vector<RatedItem> sorted(history.begin(), history.end());
+  std::ranges::stable_sort(sorted, {}, &RatedItem::item);
+  std::vector<RatedItem> merged;
+  for (std::size_t begin = 0, end = 0; begin < sorted.size(); begin = end) {
+    double sum = 0;
+    for (end = begin; end < sorted.size() && sorted[end].item == sorted[begin].item; ++end) sum += sorted[end].rating;
+    merged.push_back({sorted[begin].item, sum / static_cast<double>(end - begin)});
+  }
+  return merged;
+}
 
 ItemRecommender::ItemRecommender(ItemSimilarity similarity, bool usesRatings, Labels items,
                                  std::vector<std::uint32_t> popularity, std::vector<double> means,
@@ -119,10 +118,9 @@ ItemRecommender ItemRecommender::read(kembrik::ArchiveReader& archive) {
     const auto [others, scores] = recommender.neighbours(item);
     for (std::size_t place = 0; place < others.size(); ++place) {
       archive.require(others[place] != item, "an item is its own neighbour");
-      if (place == 0) continue;
-      const bool inOrder = scores[place - 1] != scores[place] ? scores[place - 1] > scores[place]
-                                                              : recommender.precedes(others[place - 1], others[place]);
-      archive.require(inOrder, "the neighbours of an item are out of order");
+      archive.require(
+          place == 0 || recommender.ranksBefore({others[place - 1], scores[place - 1]}, {others[place], scores[place]}),
+          "the neighbours of an item are out of order");
     }
   }
   return recommender;
@@ -193,9 +191,7 @@ std::vector<ScoredItem> ItemRecommender::recommend(std::span<const RatedItem> hi
   };
   const auto scoreOf = [&](std::uint32_t item) { return votes.sumOf(item) / static_cast<double>(merged.size()); };
 
-  const auto better = [&](const ScoredItem& first, const ScoredItem& second) {
-    return first.score != second.score ? first.score > second.score : precedes(first.item, second.item);
-  };
+  const auto better = [this](const ScoredItem& first, const ScoredItem& second) { return ranksBefore(first, second); };
   // The best `wanted` of the voted items whose sums have the sign `sign`, best first.
   const auto bestVoted = [&](double sign, std::size_t wanted) {
     std::vector<ScoredItem> kept;  // a heap with the worst on top

@@ -5,7 +5,6 @@
 #include "Tables/Sampling.hpp"
 
 namespace quenfold::ulmoq {
-namespace {
 
 inferra::Labels labelsOf(const Column& distinct) {
   if (distinct.type() == Type::integer)
@@ -14,8 +13,6 @@ inferra::Labels labelsOf(const Column& distinct) {
   for (std::size_t row = 0; row < distinct.size(); ++row) texts.emplace_back(distinct.text(row));
   return inferra::Labels(texts);
 }
-
-}  // namespace
 
 Table tableWithRows(const Parameters& arguments, std::string_view key) {
   Table table = arguments.get<Table>(key);

@@ -46,6 +46,9 @@ struct Classes {
   [[nodiscard]] std::size_t count() const { return distinct.size(); }
 };
 
+/// The cells of `distinct`, all integers or all texts and none missing, as labels in the same order.
+[[nodiscard]] inferra::Labels labelsOf(const Column& distinct);
+
 /// Throws an `Error` that names the column unless it holds integers or texts, none missing, of at least `fewest`
 /// classes.
 [[nodiscard]] Classes classesOf(const Column& column, std::string_view name, std::size_t fewest = 2);

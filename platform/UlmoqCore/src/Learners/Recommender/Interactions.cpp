@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
-#include <utility>
 
+#include <Inferra/ItemRecommender.hpp>
 #include <Kembrik/Parallel.hpp>
 
 #include "Tables/Grouping.hpp"
@@ -37,21 +37,16 @@ void mergeRepeats(Interactions& interactions) {
   std::vector<std::uint64_t> kept(userCount);
   kembrik::parallelFor(userCount, [&](std::size_t user) {
     const std::size_t begin = interactions.userOffsets[user], end = interactions.userOffsets[user + 1];
-    std::vector<std::pair<std::uint32_t, double>> pairs;
-    pairs.reserve(end - begin);
+    std::vector<inferra::RatedItem> taken;
+    taken.reserve(end - begin);
     for (std::size_t index = begin; index < end; ++index)
-      pairs.emplace_back(interactions.userItems[index], interactions.userRating(index));
-    std::ranges::stable_sort(pairs, {}, &std::pair<std::uint32_t, double>::first);
-    std::size_t target = begin;
-    for (std::size_t first = 0, last = 0; first < pairs.size(); first = last) {
-      double sum = 0;
-      for (last = first; last < pairs.size() && pairs[last].first == pairs[first].first; ++last)
-        sum += pairs[last].second;
-      interactions.userItems[target] = pairs[first].first;
-      if (interactions.isRated) interactions.userRatings[target] = sum / static_cast<double>(last - first);
-      ++target;
+      taken.push_back({interactions.userItems[index], interactions.userRating(index)});
+    const std::vector<inferra::RatedItem> merged = inferra::mergedHistory(taken);
+    for (std::size_t place = 0; place < merged.size(); ++place) {
+      interactions.userItems[begin + place] = merged[place].item;
+      if (interactions.isRated) interactions.userRatings[begin + place] = merged[place].rating;
     }
-    kept[user] = target - begin;
+    kept[user] = merged.size();
   });
 
   std::size_t target = 0;
@@ -117,19 +112,15 @@ Interactions interactionsOf(const Table& table, const InteractionColumns& column
   Interactions interactions{.users = userColumn.take(users.firstRows),
                             .items = allItems.take(items.firstRows),
                             .isRated = ratings != nullptr};
-  const std::size_t rowCount = table.rowCount();
-  interactions.userOffsets.assign(users.groupCount() + 1, 0);
-  for (std::size_t row = 0; row < rowCount; ++row) ++interactions.userOffsets[users.groupOfRow[row] + 1];
-  std::partial_sum(interactions.userOffsets.begin(), interactions.userOffsets.end(), interactions.userOffsets.begin());
-  std::vector<std::uint64_t> next(interactions.userOffsets.begin(), interactions.userOffsets.end() - 1);
-  interactions.userItems.resize(rowCount);
-  if (ratings) interactions.userRatings.resize(rowCount);
-  for (std::size_t row = 0; row < rowCount; ++row) {
-    const std::uint64_t place = next[users.groupOfRow[row]]++;
-    interactions.userItems[place] = items.groupOfRow[row];
-    if (ratings) interactions.userRatings[place] = ratings->number(row);
+  const Members byUser = membersOf(users.groupOfRow, users.groupCount());
+  interactions.userOffsets.assign(byUser.offsets.begin(), byUser.offsets.end());
+  interactions.userItems.reserve(byUser.rows.size());
+  if (ratings) interactions.userRatings.reserve(byUser.rows.size());
+  for (const Row row : byUser.rows) {
+    interactions.userItems.push_back(items.groupOfRow[row]);
+    if (ratings) interactions.userRatings.push_back(ratings->number(row));
   }
-  for (std::size_t row = rowCount; const Column& more : columns.moreItems) {
+  for (std::size_t row = table.rowCount(); const Column& more : columns.moreItems) {
     interactions.moreItemNumbers.emplace_back(
         items.groupOfRow.begin() + static_cast<std::ptrdiff_t>(row),
         items.groupOfRow.begin() + static_cast<std::ptrdiff_t>(row + more.size()));

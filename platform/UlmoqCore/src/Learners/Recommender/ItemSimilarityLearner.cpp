@@ -85,14 +85,6 @@ std::vector<std::int64_t> cutoffsIn(const Parameters& arguments) {
   return cutoffs;
 }
 
-inferra::Labels labelsOf(const Column& items) {
-  if (items.type() == Type::integer)
-    return inferra::Labels(std::vector<std::int64_t>(items.integers().begin(), items.integers().end()));
-  std::vector<std::string> texts;
-  for (std::size_t row = 0; row < items.size(); ++row) texts.emplace_back(items.text(row));
-  return inferra::Labels(texts);
-}
-
 class TrainedItemSimilarity final : public TrainedModel {
  public:
   TrainedItemSimilarity(Interactions interactions, Names names, std::shared_ptr<const ItemRecommender> recommender,

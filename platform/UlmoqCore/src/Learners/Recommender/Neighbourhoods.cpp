@@ -170,15 +170,16 @@ Neighbourhoods neighbourhoodsOf(const Interactions& interactions, std::span<cons
 
   const Finder finder(interactions, means, options);
   std::vector<std::vector<ScoredItem>> kept(itemCount);
+  // A thread's stamp moves on with every item it searches, so one scratch serves all passes uncleared.
+  std::vector<Scratch> scratch(threads);
+  for (Scratch& own : scratch) {
+    own.sums.resize(width);
+    own.stamps.assign(width, 0);
+  }
   Progress progress("Finding similar items", itemCount * passes);
   for (std::size_t pass = 0; pass < passes; ++pass) {
     const auto low = static_cast<std::uint32_t>(pass * width);
     const auto high = static_cast<std::uint32_t>(std::min(itemCount, (pass + 1) * width));
-    std::vector<Scratch> scratch(threads);
-    for (Scratch& own : scratch) {
-      own.sums.resize(high - low);
-      own.stamps.assign(high - low, 0);
-    }
     kembrik::parallelFor(itemCount, [&](std::size_t item) {
       finder.search(static_cast<std::uint32_t>(item), low, high, scratch[kembrik::threadIndex()], kept[item]);
       progress.advance();
