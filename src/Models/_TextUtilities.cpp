@@ -3,6 +3,7 @@
 
 #include <quenfold/DataTables/_RandomUtilities.hpp>
 #include <quenfold/Models/_TextUtilities.hpp>
+#include <quenfold/Models/_ValidationUtilities.hpp>
 #include <quenfold/Utilities/_FileUtilities.hpp>
 #include <quenfold/Wrappers/Log.hpp>
 #include <quenfold/Wrappers/QuenfoldError.hpp>
@@ -83,6 +84,16 @@ LabeledTexts _TextUtilities::getTextLabeledDictionary(const _TextDataSource& sou
   LabeledTexts labeled;
   for (std::int64_t row = 0; row < texts.count(); ++row) labeled[labels[row]].push_back(texts[row]);
   return labeled;
+}
+
+VxDataTable _TextUtilities::evaluationTable(const VxDataTable& table, const std::string& firstContext,
+                                            const std::string& firstColumn, const std::string& labelColumn,
+                                            const std::string& trainedFirst, const std::string& trainedLabel) {
+  _ValidationUtilities::validateTableFormat(table, firstContext, "Label", {firstColumn}, labelColumn);
+  VxDataTable selected = table[std::vector{firstColumn, labelColumn}];
+  selected.renameColumn(firstColumn, trainedFirst);
+  selected.renameColumn(labelColumn, trainedLabel);
+  return selected;
 }
 
 LXWriterOptions _TextUtilities::optionsDictionary(const std::optional<VxModelMetadata>& metadata) {
