@@ -66,11 +66,9 @@ VxObjectDetectorMetrics VxObjectDetectorMetrics::__evaluation(const VxDataTable&
                                                               const std::string& annotationColumn,
                                                               const std::string& predictionColumn,
                                                               const std::vector<std::string>& classes) {
-  _ValidationUtilities::validateTableFormat(table, "ImageURL", {imageColumn});
-  _ValidationUtilities::validateTableFormat(table, "Annotation", {annotationColumn});
-  _ValidationUtilities::validateTableTypes(table, {imageColumn}, ValueType::string);
-  _ValidationUtilities::validateTableTypes(table, {annotationColumn}, ValueType::sequence);
-  _ValidationUtilities::validateTableTypes(table, {imageColumn}, ValueType::string);
+  _ValidationUtilities::validateTableFormat(table, "ImageURL", "Annotation", {imageColumn}, annotationColumn);
+  _ValidationUtilities::validateTableTypes(table, {imageColumn}, ValueType::string, annotationColumn,
+                                           ValueType::sequence);
   _ValidationUtilities::validateTableTypes(table, {predictionColumn}, ValueType::sequence);
 
   const VxUntypedColumn predictions = table[predictionColumn];

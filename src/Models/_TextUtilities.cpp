@@ -1,8 +1,11 @@
+#include <numeric>
+
 #include <Kembrik/Files.hpp>
 #include <Kembrik/Unicode.hpp>
 
 #include <quenfold/DataTables/_RandomUtilities.hpp>
 #include <quenfold/Models/_TextUtilities.hpp>
+#include <quenfold/Models/_ValidationUtilities.hpp>
 #include <quenfold/Utilities/_FileUtilities.hpp>
 #include <quenfold/Wrappers/Log.hpp>
 #include <quenfold/Wrappers/QuenfoldError.hpp>
@@ -34,6 +37,16 @@ VxDataTable tableOf(const std::string& textColumn, std::vector<std::string> text
       {{textColumn, VxUntypedColumn(std::move(texts))}, {labelColumn, VxUntypedColumn(std::move(labels))}});
 }
 
+/// Every text, label by label, and beside each its label.
+std::pair<std::vector<std::string>, std::vector<std::string>> flattened(const LabeledTexts& labeled) {
+  std::vector<std::string> texts, labels;
+  for (const auto& [label, ofLabel] : labeled) {
+    texts.insert(texts.end(), ofLabel.begin(), ofLabel.end());
+    labels.insert(labels.end(), ofLabel.size(), label);
+  }
+  return {std::move(texts), std::move(labels)};
+}
+
 }  // namespace
 
 LabeledTexts _TextDataSource::labeledTexts() const { return _TextUtilities::getTextLabeledDictionary(*this); }
@@ -41,11 +54,7 @@ LabeledTexts _TextDataSource::labeledTexts() const { return _TextUtilities::getT
 VxDataTable _TextDataSource::stratifiedSplit(const std::vector<double>& proportions, std::int64_t seed,
                                              const std::string& labelColumn, const std::string& textColumn) const {
   _RandomUtilities::SeededRandomNumberGenerator generator(seed);
-  std::vector<std::string> texts, labels;
-  for (const auto& [label, ofLabel] : labeledTexts()) {
-    texts.insert(texts.end(), ofLabel.begin(), ofLabel.end());
-    labels.insert(labels.end(), ofLabel.size(), label);
-  }
+  auto [texts, labels] = flattened(labeledTexts());
   return tableOf(textColumn, std::move(texts), labelColumn, std::move(labels))
       .stratifiedSplit(proportions, labelColumn, generator);
 }
@@ -85,6 +94,16 @@ LabeledTexts _TextUtilities::getTextLabeledDictionary(const _TextDataSource& sou
   return labeled;
 }
 
+VxDataTable _TextUtilities::evaluationTable(const VxDataTable& table, const std::string& firstContext,
+                                            const std::string& firstColumn, const std::string& labelColumn,
+                                            const std::string& trainedFirst, const std::string& trainedLabel) {
+  _ValidationUtilities::validateTableFormat(table, firstContext, "Label", {firstColumn}, labelColumn);
+  VxDataTable selected = table[std::vector{firstColumn, labelColumn}];
+  selected.renameColumn(firstColumn, trainedFirst);
+  selected.renameColumn(labelColumn, trainedLabel);
+  return selected;
+}
+
 LXWriterOptions _TextUtilities::optionsDictionary(const std::optional<VxModelMetadata>& metadata) {
   if (!metadata) return {{"author", KBFullUserName()}};
   LXWriterOptions options{{"author", metadata->author},
@@ -98,24 +117,16 @@ LXWriterOptions _TextUtilities::optionsDictionary(const std::optional<VxModelMet
 VxDataTable _generateTextTable(const LabeledTexts& texts, const std::string& textColumn, const std::string& labelColumn,
                                _RandomDraws draw) {
   requireDistinct(textColumn, labelColumn);
-  std::vector<std::pair<std::string, std::string>> pairs;
-  for (const auto& [label, ofLabel] : texts)
-    for (const std::string& text : ofLabel) pairs.emplace_back(text, label);
+  auto [ordered, labels] = flattened(texts);
+  std::vector<std::int64_t> rows(ordered.size());
+  std::iota(rows.begin(), rows.end(), 0);
 
-  // Fisher and Yates from the front, each draw unbiased by rejection.
-  for (std::size_t index = 0; index + 1 < pairs.size(); ++index) {
-    const std::uint64_t bound = pairs.size() - index;
-    const std::uint64_t least = (0 - bound) % bound;
-    std::uint64_t word;
-    do word = draw();
-    while (word < least);
-    std::swap(pairs[index], pairs[index + word % bound]);
-  }
-
+  // A split into one part is the whole list, shuffled.
+  const std::vector<std::vector<std::int64_t>> shuffled = _randomSplit(rows, {1.0}, draw);
   std::vector<std::string> shuffledTexts, shuffledLabels;
-  for (auto& [text, label] : pairs) {
-    shuffledTexts.push_back(std::move(text));
-    shuffledLabels.push_back(std::move(label));
+  for (const std::int64_t row : shuffled.front()) {
+    shuffledTexts.push_back(std::move(ordered[row]));
+    shuffledLabels.push_back(std::move(labels[row]));
   }
   return tableOf(textColumn, std::move(shuffledTexts), labelColumn, std::move(shuffledLabels));
 }

@@ -66,6 +66,14 @@ struct _TextUtilities {
   /// The same texts, by label.
   [[nodiscard]] static LabeledTexts getTextLabeledDictionary(const _TextDataSource& source);
 
+  /// The columns `firstColumn` and `labelColumn` of `table` alone, renamed `trainedFirst` and `trainedLabel`: what a
+  /// text model trained under those names is evaluated on. Throws `QuenfoldError::type`, as
+  /// `_ValidationUtilities::validateTableFormat` does, if either is missing, naming the first one's role `firstContext`
+  /// and the other's "Label".
+  [[nodiscard]] static VxDataTable evaluationTable(const VxDataTable& table, const std::string& firstContext,
+                                                   const std::string& firstColumn, const std::string& labelColumn,
+                                                   const std::string& trainedFirst, const std::string& trainedLabel);
+
   /// The options for the writers of the word embedding and the gazetteer: the author, who without `metadata` is the
   /// user who runs the process, and with it the rest of it.
   [[nodiscard]] static LXWriterOptions optionsDictionary(const std::optional<VxModelMetadata>& metadata);

@@ -134,12 +134,13 @@ _ObjectDetectionSynopsis _ImageUtilities::getDataSourceSynopsisForObjectDetectio
   if (std::ranges::find(names, defaultFileNameColumnName) == names.end()) return synopsis;
 
   const VxUntypedColumn files = table[defaultFileNameColumnName];
-  std::set<std::string> named;
+  std::vector<std::string> resolved;  // the resolved path of each record's image
   for (const VxDataValue& file : files) {
     if (file.isValid() && !file.stringValue()) throw QuenfoldError::type(malformedFile);
     synopsis.annotatedFileURLs.push_back(folder.appendingPathComponent(file.stringValue().value_or("")));
-    named.insert(synopsis.annotatedFileURLs.back().resolvingSymlinksInPath().path());
+    resolved.push_back(synopsis.annotatedFileURLs.back().resolvingSymlinksInPath().path());
   }
+  const std::set<std::string> named(resolved.begin(), resolved.end());
 
   std::map<std::string, URL> readable;
   for (const URL& image : synopsis.validImageFileURLs) {
@@ -151,7 +152,7 @@ _ObjectDetectionSynopsis _ImageUtilities::getDataSourceSynopsisForObjectDetectio
 
   const VxUntypedColumn annotations = table[defaultAnnotationColumnName];
   for (std::int64_t row = 0; row < files.count(); ++row) {
-    const auto image = readable.find(synopsis.annotatedFileURLs[row].resolvingSymlinksInPath().path());
+    const auto image = readable.find(resolved[row]);
     if (image == readable.end()) continue;
     const auto objects = annotations.isValid() ? annotations[row].sequenceValue() : std::nullopt;
     if (!objects) throw QuenfoldError::type(malformedFile);

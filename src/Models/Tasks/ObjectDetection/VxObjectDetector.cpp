@@ -15,10 +15,9 @@ namespace {
 using ValueType = VxDataValue::ValueType;
 
 void requireColumns(const VxDataTable& table, const std::string& imageColumn, const std::string& annotationColumn) {
-  _ValidationUtilities::validateTableFormat(table, "ImageURL", {imageColumn});
-  _ValidationUtilities::validateTableFormat(table, "Annotation", {annotationColumn});
-  _ValidationUtilities::validateTableTypes(table, {imageColumn}, ValueType::string);
-  _ValidationUtilities::validateTableTypes(table, {annotationColumn}, ValueType::sequence);
+  _ValidationUtilities::validateTableFormat(table, "ImageURL", "Annotation", {imageColumn}, annotationColumn);
+  _ValidationUtilities::validateTableTypes(table, {imageColumn}, ValueType::string, annotationColumn,
+                                           ValueType::sequence);
 }
 
 std::shared_ptr<_Model> trained(const VxDataTable& table, const std::string& imageColumn,

@@ -43,8 +43,8 @@ VxDataTable::ValidationSplit _ObjectDetectorValidation::generateTables(const VxD
                     imageColumn, annotationColumn),
             trainingData};
   if (const auto* given = payload<_AnnotatedImageTable>()) {
-    _ValidationUtilities::validateTableFormat(given->table, "ImageFileName", {given->imageColumn});
-    _ValidationUtilities::validateTableFormat(given->table, "Annotation", {given->annotationColumn});
+    _ValidationUtilities::validateTableFormat(given->table, "ImageFileName", "Annotation", {given->imageColumn},
+                                              given->annotationColumn);
     return {renamed(given->table, given->imageColumn, given->annotationColumn, imageColumn, annotationColumn),
             trainingData};
   }

@@ -5,6 +5,7 @@
 #include <quenfold/DataTables/_ResultType.hpp>
 #include <quenfold/Models/SupportedVersion.hpp>
 #include <quenfold/Models/Tasks/TextClassification/VxTextClassifier.hpp>
+#include <quenfold/Models/_TextUtilities.hpp>
 #include <quenfold/Models/_ValidationUtilities.hpp>
 #include <quenfold/Wrappers/Log.hpp>
 #include <quenfold/Wrappers/Vocabulary.hpp>
@@ -67,8 +68,7 @@ std::vector<Option> validateAndConvertParameters(const _TextClassifierParameters
 
 std::shared_ptr<_Model> trained(const VxDataTable& table, const std::string& textColumn, const std::string& labelColumn,
                                 const _TextClassifierParameters& parameters) {
-  _ValidationUtilities::validateTableFormat(table, "Text", {textColumn});
-  _ValidationUtilities::validateTableFormat(table, "Label", {labelColumn});
+  _ValidationUtilities::validateTableFormat(table, "Text", "Label", {textColumn}, labelColumn);
   requireTexts(table, textColumn, labelColumn);
   std::vector<Option> options = validateAndConvertParameters(parameters, textColumn, labelColumn);
   const auto [validation, training] = _isNewerSystem()
@@ -133,15 +133,12 @@ VxClassifierMetrics VxTextClassifier::evaluation(const LabeledTexts& testingData
 
 VxClassifierMetrics VxTextClassifier::evaluation(const VxDataTable& testingData, const std::string& textColumn,
                                                  const std::string& labelColumn) const {
+  VxDataTable table;
   try {
-    _ValidationUtilities::validateTableFormat(testingData, "Text", {textColumn});
-    _ValidationUtilities::validateTableFormat(testingData, "Label", {labelColumn});
+    table = _TextUtilities::evaluationTable(testingData, "Text", textColumn, labelColumn, textFeatureName_, target_);
   } catch (const QuenfoldError& error) {
     return VxClassifierMetrics(error);
   }
-  VxDataTable table = testingData[std::vector{textColumn, labelColumn}];
-  table.renameColumn(textColumn, textFeatureName_);
-  table.renameColumn(labelColumn, target_);
   return _model()->classifierEvaluation(table);
 }
 

@@ -5,6 +5,7 @@
 #include <quenfold/DataTables/_ResultType.hpp>
 #include <quenfold/Models/SupportedVersion.hpp>
 #include <quenfold/Models/Tasks/WordTagging/VxWordTagger.hpp>
+#include <quenfold/Models/_TextUtilities.hpp>
 #include <quenfold/Models/_ValidationUtilities.hpp>
 #include <quenfold/Wrappers/Log.hpp>
 #include <quenfold/Wrappers/Vocabulary.hpp>
@@ -59,8 +60,7 @@ std::vector<Option> validateAndConvertParameters(const _WordTaggerParameters& pa
 
 std::shared_ptr<_Model> trained(const VxDataTable& table, const std::string& tokenColumn,
                                 const std::string& labelColumn, const _WordTaggerParameters& parameters) {
-  _ValidationUtilities::validateTableFormat(table, "Token", {tokenColumn});
-  _ValidationUtilities::validateTableFormat(table, "Label", {labelColumn});
+  _ValidationUtilities::validateTableFormat(table, "Token", "Label", {tokenColumn}, labelColumn);
   requireSentences(table, tokenColumn, labelColumn);
   std::vector<Option> options = validateAndConvertParameters(parameters, tokenColumn, labelColumn);
   const auto [validation, training] = _isNewerSystem()
@@ -135,15 +135,13 @@ VxWordTaggerMetrics VxWordTagger::evaluation(const TokenLabelPairs& testingData)
 
 VxWordTaggerMetrics VxWordTagger::evaluation(const VxDataTable& testingData, const std::string& tokenColumn,
                                              const std::string& labelColumn) const {
+  VxDataTable table;
   try {
-    _ValidationUtilities::validateTableFormat(testingData, "Token", {tokenColumn});
-    _ValidationUtilities::validateTableFormat(testingData, "Label", {labelColumn});
+    table = _TextUtilities::evaluationTable(testingData, "Token", tokenColumn, labelColumn, tokenSequenceColumn_,
+                                            labelSequenceColumn_);
   } catch (const QuenfoldError& error) {
     return Metrics(error);
   }
-  VxDataTable table = testingData[std::vector{tokenColumn, labelColumn}];
-  table.renameColumn(tokenColumn, tokenSequenceColumn_);
-  table.renameColumn(labelColumn, labelSequenceColumn_);
   return Metrics(_model()->classifierEvaluation(table));
 }
 
