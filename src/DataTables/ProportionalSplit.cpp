@@ -29,13 +29,19 @@ std::uint64_t drawBelow(std::uint64_t amount, _RandomDraws draw) {
   return number % amount;
 }
 
+/// Fisher and Yates from the front.
+template <class Element>
+void shuffle(std::vector<Element>& elements, _RandomDraws draw) {
+  for (std::size_t i = 0; i + 1 < elements.size(); ++i)
+    if (const std::uint64_t offset = drawBelow(elements.size() - i, draw)) std::swap(elements[i], elements[i + offset]);
+}
+
 template <class Element>
 std::vector<std::vector<Element>> shuffleAndCut(std::vector<Element> elements, const std::vector<double>& proportions,
                                                 _RandomDraws draw) {
   const double total = checkedTotal(proportions);
   const std::size_t count = elements.size();
-  for (std::size_t i = 0; i + 1 < count; ++i)
-    if (const std::uint64_t offset = drawBelow(count - i, draw)) std::swap(elements[i], elements[i + offset]);
+  shuffle(elements, draw);
 
   std::vector<std::vector<Element>> parts;
   double share = 0;
@@ -51,6 +57,11 @@ std::vector<std::vector<Element>> shuffleAndCut(std::vector<Element> elements, c
 }
 
 }  // namespace
+
+std::vector<std::int64_t> _randomShuffle(std::vector<std::int64_t> indices, _RandomDraws draw) {
+  shuffle(indices, draw);
+  return indices;
+}
 
 std::vector<std::vector<std::int64_t>> _randomSplit(const std::vector<std::int64_t>& indices,
                                                     const std::vector<double>& proportions, _RandomDraws draw) {

@@ -121,10 +121,8 @@ VxDataTable _generateTextTable(const LabeledTexts& texts, const std::string& tex
   std::vector<std::int64_t> rows(ordered.size());
   std::iota(rows.begin(), rows.end(), 0);
 
-  // A split into one part is the whole list, shuffled.
-  const std::vector<std::vector<std::int64_t>> shuffled = _randomSplit(rows, {1.0}, draw);
   std::vector<std::string> shuffledTexts, shuffledLabels;
-  for (const std::int64_t row : shuffled.front()) {
+  for (const std::int64_t row : _randomShuffle(std::move(rows), draw)) {
     shuffledTexts.push_back(std::move(ordered[row]));
     shuffledLabels.push_back(std::move(labels[row]));
   }

@@ -29,6 +29,9 @@ using _RandomDraws = kembrik::FunctionRef<std::uint64_t()>;
                                                          const std::vector<double>& proportions, _RandomDraws draw);
 /// @}
 
+/// `indices` in an order drawn from `draw`, every order equally likely: the shuffle that the splits below cut.
+[[nodiscard]] std::vector<std::int64_t> _randomShuffle(std::vector<std::int64_t> indices, _RandomDraws draw);
+
 /// `indices`, shuffled and cut into one list for each proportion.
 [[nodiscard]] std::vector<std::vector<std::int64_t>> randomSplit(const std::vector<std::int64_t>& indices,
                                                                  const std::vector<double>& proportions,
