@@ -1,15 +1,18 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <chrono>
 #include <exception>
 #include <limits>
 #include <mutex>
 #include <utility>
 
 #include <omp.h>
+#include <unistd.h>
 
 #include <Kembrik/Parallel.hpp>
 
+#include "ProcessorLoad.hpp"
 #include "ProcessorQuota.hpp"
 
 namespace quenfold::kembrik {
@@ -27,19 +30,78 @@ class Membership {
   std::size_t outer_;
 };
 
+/// How often the count of idle processors is taken anew. Loads change over seconds, and a team that changes size
+/// costs OpenMP new threads, so it is taken seldom.
+constexpr std::chrono::milliseconds sampleInterval{20};
+
+/// The processors of the machine that no other process keeps busy, as last sampled.
+///
+/// A sample is the machine's processors less the threads of other processes that are ready to run. The count is the
+/// larger of the last two samples, so that a thread that wakes for a moment elsewhere does not resize the next team.
+/// Any thread may ask; one takes the sample while the others use the previous count.
+class IdleProcessors {
+ public:
+  std::size_t count() {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    if (now - takenAt_.load(std::memory_order_relaxed) >= interval_ && !sampling_.test_and_set()) {
+      const std::size_t elsewhere = runnableElsewhere().value_or(0);
+      const std::size_t sample = elsewhere < online_ ? online_ - elsewhere : 0;
+      count_.store(std::max(sample, previous_.exchange(sample)), std::memory_order_relaxed);
+      takenAt_.store(now, std::memory_order_relaxed);
+      sampling_.clear();
+    }
+    return count_.load(std::memory_order_relaxed);
+  }
+
+ private:
+  const std::size_t online_ = static_cast<std::size_t>(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)));
+  const std::chrono::steady_clock::rep interval_ =
+      std::chrono::duration_cast<std::chrono::steady_clock::duration>(sampleInterval).count();
+  std::atomic<std::size_t> count_ = online_;
+  std::atomic<std::size_t> previous_ = online_;
+  std::atomic<std::chrono::steady_clock::rep> takenAt_ = std::numeric_limits<std::chrono::steady_clock::rep>::min();
+  std::atomic_flag sampling_;
+};
+
+/// While it lives, the teams that this thread starts have as many threads as they ask for: OpenMP's dynamic
+/// adjustment, which a caller's environment may turn on, is off. Loops that size their scratch for the team that they
+/// ask for, as XGBoost's do, would otherwise write past it.
+class WholeTeams {
+ public:
+  WholeTeams() : previous_(omp_get_dynamic() != 0) {
+    if (previous_) omp_set_dynamic(0);
+  }
+  WholeTeams(const WholeTeams&) = delete;
+  WholeTeams& operator=(const WholeTeams&) = delete;
+  ~WholeTeams() {
+    if (previous_) omp_set_dynamic(1);
+  }
+
+ private:
+  bool previous_;
+};
+
 }  // namespace
 
 std::size_t threadCount() {
   if (omp_in_parallel()) return 1;
   static const std::size_t usable = std::min(static_cast<std::size_t>(omp_get_num_procs()),
                                              processorQuota().value_or(std::numeric_limits<std::size_t>::max()));
-  return std::min(usable, static_cast<std::size_t>(omp_get_max_threads()));
+  return std::min({usable, static_cast<std::size_t>(omp_get_max_threads()),
+                   static_cast<std::size_t>(std::max(1, omp_get_thread_limit()))});
+}
+
+std::size_t freeThreadCount() {
+  const std::size_t most = threadCount();
+  if (most == 1) return 1;
+  static IdleProcessors idle;
+  return std::clamp<std::size_t>(idle.count(), 1, most);
 }
 
 std::size_t threadIndex() { return currentThreadIndex; }
 
 void parallelFor(std::size_t count, FunctionRef<void(std::size_t)> body) {
-  const std::size_t threads = count > 1 ? threadCount() : 1;
+  const std::size_t threads = count > 1 ? freeThreadCount() : 1;
   if (threads == 1) {
     const Membership alone(0);
     for (std::size_t index = 0; index < count; ++index) body(index);
@@ -50,7 +112,9 @@ void parallelFor(std::size_t count, FunctionRef<void(std::size_t)> body) {
   std::mutex failureMutex;
   std::size_t failedIndex = count;
   std::exception_ptr failure;
-  // The team is always whole: OpenMP ends and restarts threads whenever its size changes.
+  const WholeTeams whole;
+  // The team is whole even when there are fewer indices than threads: OpenMP ends and restarts threads whenever the
+  // size of its teams changes.
 #pragma omp parallel num_threads(static_cast<int>(threads))
   {
     const Membership member(static_cast<std::size_t>(omp_get_thread_num()));
@@ -76,10 +140,14 @@ void parallelBlocks(std::size_t count, std::size_t blockSize, FunctionRef<void(s
               [&](std::size_t block) { body(block * blockSize, std::min(count, (block + 1) * blockSize)); });
 }
 
-ThreadLimit::ThreadLimit(std::size_t threads) : previous_(omp_get_max_threads()) {
+ThreadLimit::ThreadLimit(std::size_t threads) : previous_(omp_get_max_threads()), previousDynamic_(omp_get_dynamic()) {
   omp_set_num_threads(static_cast<int>(std::clamp<std::size_t>(threads, 1, threadCount())));
+  omp_set_dynamic(0);
 }
 
-ThreadLimit::~ThreadLimit() { omp_set_num_threads(previous_); }
+ThreadLimit::~ThreadLimit() {
+  omp_set_dynamic(previousDynamic_);
+  omp_set_num_threads(previous_);
+}
 
 }  // namespace quenfold::kembrik

@@ -2,8 +2,11 @@
 #include <stdexcept>
 #include <vector>
 
+#include <omp.h>
+
 #include <Kembrik/Parallel.hpp>
 
+#include "ProcessorLoad.hpp"
 #include "ProcessorQuota.hpp"
 #include "Support/Outcomes.hpp"
 #include "Support/TemporaryFolder.hpp"
@@ -41,6 +44,37 @@ TEST(Parallel, TheTightestQuotaOfAnyGroupAboveTheProcessHolds) {
   older.write("sys/fs/cgroup/cpu,cpuacct/cpu.cfs_quota_us", "50000\n");
   older.write("sys/fs/cgroup/cpu,cpuacct/cpu.cfs_period_us", "100000\n");
   EXPECT_EQ(processorQuota(older.path()), 1u);
+}
+
+TEST(Parallel, OtherProcessesRunnableThreadsAreTheSystemsLessThisProcesss) {
+  const test::TemporaryFolder proc;
+  const std::string root = proc.path() + "/";
+  EXPECT_EQ(runnableElsewhere(root), std::nullopt);
+  proc.write("proc/loadavg", "7.52 3.10 1.20 11/467 12345\n");
+  proc.write("proc/self/task/100/stat", "100 (trainer) R 1 100 100 0 -1");
+  proc.write("proc/self/task/101/stat", "101 (a (strange) name) R 1 100 100 0 -1");
+  proc.write("proc/self/task/102/stat", "102 (waits) S 1 100 100 0 -1");
+  EXPECT_EQ(runnableElsewhere(root), 9u);
+  proc.write("proc/loadavg", "0.00 0.00 0.00 1/467 12345\n");  // the threads left the queue between the two readings
+  EXPECT_EQ(runnableElsewhere(root), 0u);
+  proc.write("proc/loadavg", "0.00 0.00 0.00 none\n");
+  EXPECT_EQ(runnableElsewhere(root), std::nullopt);
+}
+
+TEST(Parallel, LoopsRunOnTheFreeThreadsAndTheirTeamsComeOutWhole) {
+  EXPECT_GE(freeThreadCount(), 1u);
+  EXPECT_LE(freeThreadCount(), threadCount());
+  omp_set_dynamic(1);  // as OMP_DYNAMIC=true would
+  {
+    const ThreadLimit limit(2);
+    EXPECT_EQ(omp_get_dynamic(), 0);
+  }
+  EXPECT_EQ(omp_get_dynamic(), 1);
+  std::vector<std::size_t> seen(1000, threadCount());
+  parallelFor(seen.size(), [&](std::size_t index) { seen[index] = threadIndex(); });
+  EXPECT_TRUE(std::ranges::all_of(seen, [&](std::size_t index) { return index < threadCount(); }));
+  EXPECT_EQ(omp_get_dynamic(), 1);
+  omp_set_dynamic(0);
 }
 
 }  // namespace

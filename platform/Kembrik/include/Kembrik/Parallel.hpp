@@ -6,13 +6,19 @@
 
 /// The project's one thread pool, which is OpenMP's.
 ///
-/// A loop inside another parallel loop runs serially. If bodies throw, the loop stops early and its caller gets the
+/// A loop runs on as many threads as there are processors that no other process keeps busy, so that a busy machine
+/// does not keep it waiting for a thread that the system has set aside. A loop inside another parallel loop runs
+/// serially. If bodies throw, the loop stops early and its caller gets the
 /// exception of the lowest index, so the error does not depend on the number of threads.
 namespace quenfold::kembrik {
 
-/// How many threads a parallel loop started here would use: the least of OpenMP's setting, the process's CPU affinity
-/// and its control group's quota; one inside a parallel loop.
+/// The most threads that a parallel loop started here may use, for sizing scratch space: the least of OpenMP's
+/// settings, the process's CPU affinity and its control group's quota; one inside a parallel loop.
 [[nodiscard]] std::size_t threadCount();
+
+/// How many threads a parallel loop started now uses: `threadCount`, less the processors that other processes keep
+/// busy at the moment, and at least one. The load is sampled every few milliseconds, not at each call.
+[[nodiscard]] std::size_t freeThreadCount();
 
 /// Which of those threads the caller is, from 0, for indexing scratch space that was sized by `threadCount` just
 /// before the innermost running loop.
@@ -32,7 +38,9 @@ void parallelBlocks(std::size_t count, std::size_t blockSize, FunctionRef<void(s
 }
 
 /// While it lives, whatever this thread starts through OpenMP, third-party libraries included, uses at most `threads`
-/// threads, and never more than `threadCount`.
+/// threads, and never more than `threadCount`; and each team has as many threads as it asks for, whatever the
+/// environment says of OpenMP's dynamic adjustment, since libraries that size their scratch for the team they ask for
+/// write past it when the team comes out smaller.
 class ThreadLimit {
  public:
   /// Sets the limit.
@@ -43,6 +51,7 @@ class ThreadLimit {
 
  private:
   int previous_;
+  int previousDynamic_;
 };
 
 }  // namespace quenfold::kembrik

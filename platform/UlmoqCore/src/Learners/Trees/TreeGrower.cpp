@@ -139,7 +139,10 @@ std::size_t average(Booster& booster, std::vector<float> gradients, const TreeOp
 }  // namespace
 
 TreeEnsemble growTrees(const TreeExamples& examples, const TreeOptions& options) {
-  const kembrik::ThreadLimit limit(1 + examples.rowCount() * examples.width() / leastValuesForThread);
+  // XGBoost's loops divide their work evenly among the threads that they start, so each waits for the slowest: they
+  // get no more threads than there are idle processors.
+  const kembrik::ThreadLimit limit(
+      std::min(1 + examples.rowCount() * examples.width() / leastValuesForThread, kembrik::freeThreadCount()));
   const Plan plan(examples, options);
   const std::vector<float> labels = plan.labelsOf(examples);
   Booster booster(examples, labels, options.categoricalFeatures, plan.settings());
