@@ -43,7 +43,8 @@ class IdleProcessors {
  public:
   std::size_t count() {
     const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-    if (now - takenAt_.load(std::memory_order_relaxed) >= interval_ && !sampling_.test_and_set()) {
+    const auto takenAt = takenAt_.load(std::memory_order_relaxed);
+    if ((takenAt == never || now - takenAt >= interval_) && !sampling_.test_and_set()) {
       const std::size_t elsewhere = runnableElsewhere().value_or(0);
       const std::size_t sample = elsewhere < online_ ? online_ - elsewhere : 0;
       count_.store(std::max(sample, previous_.exchange(sample)), std::memory_order_relaxed);
@@ -59,7 +60,8 @@ class IdleProcessors {
       std::chrono::duration_cast<std::chrono::steady_clock::duration>(sampleInterval).count();
   std::atomic<std::size_t> count_ = online_;
   std::atomic<std::size_t> previous_ = online_;
-  std::atomic<std::chrono::steady_clock::rep> takenAt_ = std::numeric_limits<std::chrono::steady_clock::rep>::min();
+  static constexpr std::chrono::steady_clock::rep never = std::numeric_limits<std::chrono::steady_clock::rep>::min();
+  std::atomic<std::chrono::steady_clock::rep> takenAt_ = never;
   std::atomic_flag sampling_;
 };
 
