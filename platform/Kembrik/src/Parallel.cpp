@@ -30,23 +30,22 @@ class Membership {
   std::size_t outer_;
 };
 
-/// How often the count of idle processors is taken anew. Loads change over seconds, and a team that changes size
-/// costs OpenMP new threads, so it is taken seldom.
-constexpr std::chrono::milliseconds sampleInterval{20};
+/// How often the count of idle processors is taken anew. Loads change over seconds, a team that changes size costs
+/// OpenMP new threads, and a sample can take a fraction of a millisecond, so it is taken seldom.
+constexpr std::chrono::milliseconds sampleInterval{100};
 
-/// The processors of the machine that no other process keeps busy, as last sampled.
+/// The processors of the machine that no other process keeps busy, as last sampled, or at least `wanted` of them.
 ///
 /// A sample is the machine's processors less the threads of other processes that are ready to run. The count is the
 /// larger of the last two samples, so that a thread that wakes for a moment elsewhere does not resize the next team.
 /// Any thread may ask; one takes the sample while the others use the previous count.
 class IdleProcessors {
  public:
-  std::size_t count() {
+  std::size_t count(std::size_t wanted) {
     const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
     const auto takenAt = takenAt_.load(std::memory_order_relaxed);
     if ((takenAt == never || now - takenAt >= interval_) && !sampling_.test_and_set()) {
-      const std::size_t elsewhere = runnableElsewhere().value_or(0);
-      const std::size_t sample = elsewhere < online_ ? online_ - elsewhere : 0;
+      const std::size_t sample = idleNow(wanted);
       count_.store(std::max(sample, previous_.exchange(sample)), std::memory_order_relaxed);
       takenAt_.store(now, std::memory_order_relaxed);
       sampling_.clear();
@@ -55,12 +54,25 @@ class IdleProcessors {
   }
 
  private:
+  static constexpr std::chrono::steady_clock::rep never = std::numeric_limits<std::chrono::steady_clock::rep>::min();
+
+  [[nodiscard]] std::size_t idleNow(std::size_t wanted) const {
+    const std::optional<std::size_t> runnable = runnableThreads();
+    if (!runnable) return online_;
+    // The caller is one of them. When even all the others leave enough idle, this process's own need not be counted.
+    std::size_t elsewhere = *runnable > 1 ? *runnable - 1 : 0;
+    if (elsewhere + wanted > online_) {
+      const std::size_t own = ownRunnableThreads();
+      elsewhere = *runnable > own ? *runnable - own : 0;
+    }
+    return elsewhere < online_ ? online_ - elsewhere : 0;
+  }
+
   const std::size_t online_ = static_cast<std::size_t>(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)));
   const std::chrono::steady_clock::rep interval_ =
       std::chrono::duration_cast<std::chrono::steady_clock::duration>(sampleInterval).count();
   std::atomic<std::size_t> count_ = online_;
   std::atomic<std::size_t> previous_ = online_;
-  static constexpr std::chrono::steady_clock::rep never = std::numeric_limits<std::chrono::steady_clock::rep>::min();
   std::atomic<std::chrono::steady_clock::rep> takenAt_ = never;
   std::atomic_flag sampling_;
 };
@@ -97,7 +109,7 @@ std::size_t freeThreadCount() {
   const std::size_t most = threadCount();
   if (most == 1) return 1;
   static IdleProcessors idle;
-  return std::clamp<std::size_t>(idle.count(), 1, most);
+  return std::clamp<std::size_t>(idle.count(most), 1, most);
 }
 
 std::size_t threadIndex() { return currentThreadIndex; }

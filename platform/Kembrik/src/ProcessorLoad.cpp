@@ -24,8 +24,16 @@ std::optional<std::string> headOf(const std::string& path) {
   return std::string(buffer.data(), static_cast<std::size_t>(length));
 }
 
-/// The fourth field of "0.52 0.58 0.59 3/467 12345": the threads that are running or ready to, the reader included.
-std::optional<std::size_t> systemRunnable(const std::string& root) {
+/// Whether a thread's "1234 (name) R ..." says that it runs or is ready to. The name may hold spaces and parentheses.
+bool isRunnable(std::string_view status) {
+  const std::size_t close = status.rfind(')');
+  return close != std::string_view::npos && close + 2 < status.size() && status[close + 2] == 'R';
+}
+
+}  // namespace
+
+// The fourth field of "0.52 0.58 0.59 3/467 12345".
+std::optional<std::size_t> runnableThreads(const std::string& root) {
   const std::optional<std::string> text = headOf(root + "proc/loadavg");
   if (!text) return std::nullopt;
   std::string_view rest = *text;
@@ -40,13 +48,7 @@ std::optional<std::size_t> systemRunnable(const std::string& root) {
   return runnable;
 }
 
-/// Whether a thread's "1234 (name) R ..." says that it runs or is ready to. The name may hold spaces and parentheses.
-bool isRunnable(std::string_view status) {
-  const std::size_t close = status.rfind(')');
-  return close != std::string_view::npos && close + 2 < status.size() && status[close + 2] == 'R';
-}
-
-std::size_t ownRunnable(const std::string& root) {
+std::size_t ownRunnableThreads(const std::string& root) {
   const std::string tasks = root + "proc/self/task/";
   const std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(tasks.c_str()), ::closedir);
   if (!folder) return 1;  // the caller, at least
@@ -57,15 +59,6 @@ std::size_t ownRunnable(const std::string& root) {
     runnable += status && isRunnable(*status);
   }
   return runnable;
-}
-
-}  // namespace
-
-std::optional<std::size_t> runnableElsewhere(const std::string& root) {
-  const std::optional<std::size_t> all = systemRunnable(root);
-  if (!all) return std::nullopt;
-  const std::size_t own = ownRunnable(root);
-  return *all > own ? *all - own : 0;
 }
 
 }  // namespace quenfold::kembrik

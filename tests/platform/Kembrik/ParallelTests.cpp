@@ -46,19 +46,22 @@ TEST(Parallel, TheTightestQuotaOfAnyGroupAboveTheProcessHolds) {
   EXPECT_EQ(processorQuota(older.path()), 1u);
 }
 
-TEST(Parallel, OtherProcessesRunnableThreadsAreTheSystemsLessThisProcesss) {
+TEST(Parallel, RunnableThreadsAreReadFromTheSystemAndThisProcess) {
   const test::TemporaryFolder proc;
   const std::string root = proc.path() + "/";
-  EXPECT_EQ(runnableElsewhere(root), std::nullopt);
+  EXPECT_EQ(runnableThreads(root), std::nullopt);
+  EXPECT_EQ(ownRunnableThreads(root), 1u);  // the caller, when the process's threads cannot be read
   proc.write("proc/loadavg", "7.52 3.10 1.20 11/467 12345\n");
   proc.write("proc/self/task/100/stat", "100 (trainer) R 1 100 100 0 -1");
-  proc.write("proc/self/task/101/stat", "101 (a (strange) name) R 1 100 100 0 -1");
+  proc.write("proc/self/task/101/stat", "101 (a (strange) R name) R 1 100 100 0 -1");
   proc.write("proc/self/task/102/stat", "102 (waits) S 1 100 100 0 -1");
-  EXPECT_EQ(runnableElsewhere(root), 9u);
-  proc.write("proc/loadavg", "0.00 0.00 0.00 1/467 12345\n");  // the threads left the queue between the two readings
-  EXPECT_EQ(runnableElsewhere(root), 0u);
-  proc.write("proc/loadavg", "0.00 0.00 0.00 none\n");
-  EXPECT_EQ(runnableElsewhere(root), std::nullopt);
+  proc.write("proc/self/task/103/stat", "103 (cut short)");
+  EXPECT_EQ(runnableThreads(root), 11u);
+  EXPECT_EQ(ownRunnableThreads(root), 2u);
+  for (const char* wrong : {"0.00 0.00 0.00 none\n", "0.00 0.00\n", "0.00 0.00 0.00 3\n"}) {
+    proc.write("proc/loadavg", wrong);
+    EXPECT_EQ(runnableThreads(root), std::nullopt) << wrong;
+  }
 }
 
 TEST(Parallel, LoopsRunOnTheFreeThreadsAndTheirTeamsComeOutWhole) {
