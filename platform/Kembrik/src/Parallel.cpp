@@ -72,7 +72,7 @@ class IdleProcessors {
   const std::chrono::steady_clock::rep interval_ =
       std::chrono::duration_cast<std::chrono::steady_clock::duration>(sampleInterval).count();
   std::atomic<std::size_t> count_ = online_;
-  std::atomic<std::size_t> previous_ = online_;
+  std::atomic<std::size_t> previous_ = 0;  // so that the first sample stands alone
   std::atomic<std::chrono::steady_clock::rep> takenAt_ = never;
   std::atomic_flag sampling_;
 };
