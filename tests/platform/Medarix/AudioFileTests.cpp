@@ -60,5 +60,20 @@ TEST(AudioFile, NamesAFileThatCannotBeOpenedOrEndsEarly) {
               AllOf(HasSubstr(path), HasSubstr("cannot be read after frame"), HasSubstr("of 40000")));
 }
 
+TEST(AudioFile, CountsTheFramesOfAnOggFileCutShortOfItsLastPage) {
+  const test::TemporaryFolder folder;
+  const std::string path = test::writeSound(folder / "cut.ogg", test::noise(48000, 1), 16000);
+  const auto whole = std::filesystem::file_size(path);
+  std::filesystem::resize_file(path, whole / 2);
+  MXAudioFile cut(path);
+  EXPECT_GT(cut.length(), 4000);
+  EXPECT_LT(cut.length(), 48000);
+  EXPECT_EQ(std::ssize(allOf(cut)), cut.length());
+
+  // Cut within the headers, it holds no audio at all.
+  std::filesystem::resize_file(path, 200);
+  EXPECT_THAT(test::messageOf([&] { return MXAudioFile(path); }), HasSubstr(path));
+}
+
 }  // namespace
 }  // namespace quenfold
