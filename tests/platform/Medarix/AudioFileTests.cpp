@@ -1,5 +1,7 @@
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include <Medarix/AudioFile.hpp>
 
@@ -70,9 +72,14 @@ TEST(AudioFile, CountsTheFramesOfAnOggFileCutShortOfItsLastPage) {
   EXPECT_LT(cut.length(), 48000);
   EXPECT_EQ(std::ssize(allOf(cut)), cut.length());
 
-  // Cut within the headers, it holds no audio at all.
-  std::filesystem::resize_file(path, 200);
-  EXPECT_THAT(test::messageOf([&] { return MXAudioFile(path); }), HasSubstr(path));
+  // Cut within its first page of audio, after the two of its headers, it holds no frame at all.
+  std::ifstream stream(path, std::ios::binary);
+  const std::string contents{std::istreambuf_iterator<char>(stream), {}};
+  const std::size_t audio = contents.find("OggS", contents.find("OggS", 1) + 1);
+  ASSERT_NE(audio, std::string::npos);
+  std::filesystem::resize_file(path, audio + 100);
+  EXPECT_THAT(test::messageOf([&] { return MXAudioFile(path); }),
+              AllOf(HasSubstr(path), HasSubstr("holds no audio that can be decoded")));
 }
 
 }  // namespace
