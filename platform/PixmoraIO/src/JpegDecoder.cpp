@@ -80,7 +80,7 @@ class JpegReader {
     state_.out_color_space = inks ? JCS_CMYK : JCS_EXT_RGBA;
     state_.scale_denom = static_cast<unsigned>(std::bit_floor(std::min(reduction, greatestReduction)));
     escape_.attempt([&] { jpeg_calc_output_dimensions(&state_); });
-    requireDecodable(header(), std::size_t{state_.output_width} * state_.output_height);
+    requireDecodable(header(), std::size_t{state_.output_width} * state_.output_height, mostDecodedJpegPixels);
     escape_.attempt([&] { jpeg_start_decompress(&state_); });
 
     const std::size_t rowSize = state_.output_width * Pixels::channels;

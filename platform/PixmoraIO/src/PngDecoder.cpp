@@ -85,11 +85,12 @@ class PngReader {
     const Header stored = header();
     const bool interlaced = png_get_interlace_type(state_.png, state_.info) != PNG_INTERLACE_NONE;
     if (interlaced)
-      requireDecodable(stored, stored.width * stored.height, "to decode, as its interlacing needs all of it at once");
+      requireDecodable(stored, stored.width * stored.height, mostDecodedPixels,
+                       "to decode, as its interlacing needs all of it at once");
     if (interlaced || stored.width * stored.height <= mostDecodedPixels) reduction = 1;
     const std::size_t rowSize = stored.width * Pixels::channels;
     Pixels pixels{(stored.width + reduction - 1) / reduction, (stored.height + reduction - 1) / reduction, {}};
-    requireDecodable(stored, pixels.width * pixels.height);
+    requireDecodable(stored, pixels.width * pixels.height, mostDecodedPixels);
     pixels.bytes.resize(pixels.width * pixels.height * Pixels::channels);
     std::vector<std::uint8_t> row(reduction == 1 ? 0 : rowSize);
     BoxSums sums(pixels.width);

@@ -60,9 +60,11 @@ inline std::string jpegOf(const Quarters& quarters, const JpegForm& form = {}) {
   jpeg_start_compress(&state, TRUE);
   const std::string marker = std::string("Exif\0\0", 6) + form.exif;
   jpeg_write_marker(&state, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(marker.data()), marker.size());
+  // The rows of each half are alike, and made once.
+  Stored rows[] = {rowOf(quarters, 0, form.width, form.height),
+                   rowOf(quarters, form.height - 1, form.width, form.height)};
   for (unsigned y = 0; y < form.height; ++y) {
-    Stored row = rowOf(quarters, y, form.width, form.height);
-    JSAMPROW start = row.data();
+    JSAMPROW start = rows[2 * y / form.height].data();
     jpeg_write_scanlines(&state, &start, 1);
   }
   jpeg_finish_compress(&state);

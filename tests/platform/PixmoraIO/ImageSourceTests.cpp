@@ -83,7 +83,7 @@ TEST_F(ImageSource, ReducesALargeJpegNoFurtherThanAsked) {
   }
 }
 
-TEST_F(ImageSource, ReadsAPngOfMorePixelsThanAreDecodedAtOnceOnlyScaledDown) {
+TEST_F(ImageSource, ReadsPicturesOfMorePixelsThanAreDecodedAtOnceOnlyScaledDown) {
   const Quarters greys{{{0}, {255}, {255}, {0}}};
   const PngForm large{.colourType = PNG_COLOR_TYPE_GRAY, .width = 8200, .height = 8200};  // above 2^26 pixels
   const PXImageSource source(fileWith(pngOf(greys, large)));
@@ -94,6 +94,15 @@ TEST_F(ImageSource, ReadsAPngOfMorePixelsThanAreDecodedAtOnceOnlyScaledDown) {
   EXPECT_EQ(quartersOf(image), "kwwk");
   EXPECT_THAT(messageOf<KBError>([&] { return source.image(); }),
               HasSubstr("is 8200 by 8200 pixels, which is too large to decode"));
+
+  // A JPEG file, above 2^27 pixels, is decoded at an eighth of its size at the most.
+  const PXImageSource jpeg(
+      fileWith(jpegOf(greys, {.given = JCS_GRAYSCALE, .stored = JCS_GRAYSCALE, .width = 11600, .height = 11600})));
+  EXPECT_EQ(jpeg.properties().pixelWidth, 11600);
+  EXPECT_EQ(jpeg.reducedImage(300).width(), 1450);
+  EXPECT_EQ(quartersOf(jpeg.reducedImage(300)), "kwwk");
+  EXPECT_THAT(messageOf<KBError>([&] { return jpeg.image(); }),
+              HasSubstr("is 11600 by 11600 pixels, which is too large to decode"));
 
   PngForm interlaced = large;
   interlaced.interlace = PNG_INTERLACE_ADAM7;

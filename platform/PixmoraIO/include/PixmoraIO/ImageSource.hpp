@@ -27,14 +27,14 @@ class PXImageSource {
   [[nodiscard]] PXImageProperties properties() const;
 
   /// The whole picture, upright. Colour profiles are not applied. Throws if the file is damaged, and, saying that it is
-  /// too large and what its size is, for a picture of more than 2^26 pixels (256 MB), the most decoded at once.
+  /// too large and what its size is, for more pixels than are decoded at once: 2^27 of a JPEG file, 2^26 of a PNG file.
   [[nodiscard]] PXImage image() const;
 
   /// The same picture, for a caller that will scale it down: a large JPEG file is decoded at a half, a quarter or an
   /// eighth of its size, and a PNG file of more than 2^26 pixels by boxes of stored pixels, one stored row at a time,
   /// as far as that leaves both sides at least `leastSide` long. Throws as `image` does when what is decoded would
-  /// still be more than 2^26 pixels, for an interlaced PNG file of more than 2^26 pixels, which is decoded whole, and
-  /// for a progressive JPEG file whose picture does not fit in the decoder's 256 MB of working memory.
+  /// still be too many pixels, for an interlaced PNG file of more than 2^26 pixels, which is decoded whole, and for a
+  /// progressive JPEG file whose picture does not fit in the decoder's 256 MB of working memory.
   [[nodiscard]] PXImage reducedImage(std::size_t leastSide) const;
 
  private:
