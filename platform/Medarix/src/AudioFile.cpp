@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <sndfile.h>
 
@@ -13,6 +14,23 @@ struct MXAudioFile::Handle {
   SNDFILE* file;
   ~Handle() { sf_close(file); }
 };
+
+namespace {
+
+/// The frames that `file`, open at its start, decodes to before it ends or fails. For a file whose header gives no
+/// length, such as an Ogg file cut short before its last page.
+sf_count_t decodedFrames(SNDFILE* file, int channels) {
+  constexpr sf_count_t framesAtOnce = 4096;
+  std::vector<float> samples(static_cast<std::size_t>(framesAtOnce) * static_cast<std::size_t>(channels));
+  sf_count_t total = 0;
+  while (const sf_count_t count = sf_readf_float(file, samples.data(), framesAtOnce)) {
+    if (count < 0) break;
+    total += count;
+  }
+  return total;
+}
+
+}  // namespace
 
 MXAudioFile::MXAudioFile(const URL& url) : url_(url) {
   if (!url.isFileURL()) throw KBError("The audio file " + url.description() + " is not a local file.");
@@ -33,6 +51,19 @@ MXAudioFile::MXAudioFile(const URL& url) : url_(url) {
   sf_command(file, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
   format_ = {static_cast<double>(info.samplerate), info.channels};
   length_ = info.frames;
+  if (info.frames == SF_COUNT_MAX) {
+    // The length is unknown, so the file is decoded once to count its frames and then opened afresh at its start.
+    length_ = decodedFrames(file, info.channels);
+    if (length_ == 0) throw KBError("The audio file " + url.path() + " holds no audio that can be decoded.");
+    SF_INFO again{};
+    SNDFILE* reopened = sf_open(url.path().c_str(), SFM_READ, &again);
+    if (reopened == nullptr || again.channels != info.channels || again.samplerate != info.samplerate) {
+      if (reopened != nullptr) sf_close(reopened);
+      throw KBError("The audio file " + url.path() + " changed while it was read.");
+    }
+    handle_.reset(new Handle{reopened});
+    sf_command(reopened, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
+  }
 }
 
 MXAudioFile::MXAudioFile(MXAudioFile&&) noexcept = default;

@@ -41,12 +41,28 @@ struct Decoder {
 extern const Decoder jpegDecoder;
 extern const Decoder pngDecoder;
 
-/// Refuses a picture of more than `mostPixels`, or of more than its file could possibly hold.
-inline void requireCredible(const Header& header, std::size_t mostPixels, std::size_t mostPixelsInFile) {
+/// The most pixels that a picture may have, so that its side and area are safe to compute with.
+inline constexpr std::size_t mostStoredPixels = std::size_t{1} << 32;
+/// The most pixels of a PNG picture that are decoded into memory at once: 256 MB. A larger one is read only scaled
+/// down. A JPEG picture may have twice as many.
+inline constexpr std::size_t mostDecodedPixels = std::size_t{1} << 26;
+inline constexpr std::size_t mostDecodedJpegPixels = std::size_t{1} << 27;
+
+/// Refuses a picture of more than `mostStoredPixels`, or of more than its file could possibly hold.
+inline void requireCredible(const Header& header, std::size_t mostPixelsInFile) {
   const std::size_t pixels = header.width * header.height;
-  if (pixels > mostPixels || pixels > mostPixelsInFile) {
+  if (pixels > mostStoredPixels || pixels > mostPixelsInFile) {
     throw KBError("it claims to be " + std::to_string(header.width) + " by " + std::to_string(header.height) +
                   " pixels, which is too large");
+  }
+}
+
+/// Refuses to decode `pixels` at once, more than `most`, from a picture of the `header`'s size, saying `why` so many.
+inline void requireDecodable(const Header& header, std::size_t pixels, std::size_t most,
+                             std::string_view why = "to decode at the size asked for") {
+  if (pixels > most) {
+    throw KBError("it is " + std::to_string(header.width) + " by " + std::to_string(header.height) +
+                  " pixels, which is too large " + std::string(why));
   }
 }
 

@@ -11,7 +11,6 @@
 namespace quenfold::pixmora {
 namespace {
 
-constexpr std::size_t mostPixels = std::size_t{1} << 27;
 constexpr std::size_t mostPixelsInByte = 1024;  // twice the best case, which is one bit for a block of 64
 constexpr long mostWorkingBytes = 256L << 20;   // a progressive file is held whole while it is decoded
 constexpr int mostScans = 100;
@@ -23,8 +22,15 @@ constexpr std::string_view exifPrefix("Exif\0\0", 6);
 constexpr std::array losses{JWRN_JPEG_EOF, JWRN_HIT_MARKER, JWRN_HUFF_BAD_CODE, JWRN_MUST_RESYNC};
 
 [[noreturn]] void onError(j_common_ptr state) {
-  std::array<char, JMSG_LENGTH_MAX> reason;
-  state->err->format_message(state, reason.data());
+  std::array<char, JMSG_LENGTH_MAX + 96> reason;
+  if (state->err->msg_code == JERR_OUT_OF_MEMORY || state->err->msg_code == JERR_NO_BACKING_STORE) {
+    // A progressive picture is held whole while it is decoded, within the working memory.
+    const auto* picture = reinterpret_cast<j_decompress_ptr>(state);
+    std::snprintf(reason.data(), reason.size(), "it is %u by %u pixels, which is too large to decode in %ld MB",
+                  picture->image_width, picture->image_height, mostWorkingBytes >> 20);
+  } else {
+    state->err->format_message(state, reason.data());
+  }
   static_cast<Escape*>(state->client_data)->fail(reason.data());
 }
 
@@ -64,7 +70,7 @@ class JpegReader {
       jpeg_save_markers(&state_, exifMarker, 0xffff);
       jpeg_read_header(&state_, TRUE);
     });
-    requireCredible(header(), mostPixels, file.size() * mostPixelsInByte);
+    requireCredible(header(), file.size() * mostPixelsInByte);
   }
 
   Header header() const { return {state_.image_width, state_.image_height, orientation()}; }
@@ -73,6 +79,8 @@ class JpegReader {
     const bool inks = state_.jpeg_color_space == JCS_CMYK || state_.jpeg_color_space == JCS_YCCK;
     state_.out_color_space = inks ? JCS_CMYK : JCS_EXT_RGBA;
     state_.scale_denom = static_cast<unsigned>(std::bit_floor(std::min(reduction, greatestReduction)));
+    escape_.attempt([&] { jpeg_calc_output_dimensions(&state_); });
+    requireDecodable(header(), std::size_t{state_.output_width} * state_.output_height, mostDecodedJpegPixels);
     escape_.attempt([&] { jpeg_start_decompress(&state_); });
 
     const std::size_t rowSize = state_.output_width * Pixels::channels;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <new>
 
 #include <png.h>
@@ -7,7 +8,6 @@
 namespace quenfold::pixmora {
 namespace {
 
-constexpr std::size_t mostPixels = std::size_t{1} << 26;
 constexpr std::size_t mostPixelsInByte = 8 * 1032;  // one bit a pixel, at the best that deflate can do
 
 [[noreturn]] void onError(png_structp png, png_const_charp reason) {
@@ -20,6 +20,42 @@ void onRead(png_structp png, png_bytep destination, std::size_t count) {
   rest.remove_prefix(rest.copy(reinterpret_cast<char*>(destination), count));
 }
 
+/// The pixels of a row of boxes, as they are added a stored row at a time. Colours are weighted by their opacity, so
+/// that a transparent pixel gives its box no colour of its own.
+class BoxSums {
+ public:
+  explicit BoxSums(std::size_t boxes) : sums_(boxes * Pixels::channels), counts_(boxes) {}
+
+  /// Adds a stored row of four bytes a pixel, each box taking `side` of them.
+  void add(const std::vector<std::uint8_t>& row, std::size_t side) {
+    for (std::size_t x = 0, box = 0; x < row.size() / Pixels::channels; ++x) {
+      if (x > 0 && x % side == 0) ++box;
+      const std::uint8_t* pixel = &row[x * Pixels::channels];
+      std::uint64_t* sum = &sums_[box * Pixels::channels];
+      for (std::size_t channel = 0; channel < 3; ++channel) sum[channel] += std::uint64_t{pixel[channel]} * pixel[3];
+      sum[3] += pixel[3];
+      ++counts_[box];
+    }
+  }
+
+  /// Writes the mean of each box to `pixels`, and starts them afresh.
+  void emit(std::uint8_t* pixels) {
+    for (std::size_t box = 0; box < counts_.size(); ++box) {
+      std::uint64_t* sum = &sums_[box * Pixels::channels];
+      std::uint8_t* pixel = &pixels[box * Pixels::channels];
+      for (std::size_t channel = 0; channel < 3; ++channel)
+        pixel[channel] = static_cast<std::uint8_t>(sum[3] == 0 ? 0 : (sum[channel] + sum[3] / 2) / sum[3]);
+      pixel[3] = static_cast<std::uint8_t>(counts_[box] == 0 ? 0 : (sum[3] + counts_[box] / 2) / counts_[box]);
+    }
+    std::ranges::fill(sums_, 0);
+    std::ranges::fill(counts_, 0);
+  }
+
+ private:
+  std::vector<std::uint64_t> sums_;
+  std::vector<std::uint64_t> counts_;
+};
+
 class PngReader {
  public:
   explicit PngReader(std::string_view file) : rest_(file) {
@@ -31,7 +67,7 @@ class PngReader {
       skipUnusedChunks();
       png_read_info(state_.png, state_.info);
     });
-    requireCredible(header(), mostPixels, file.size() * mostPixelsInByte);
+    requireCredible(header(), file.size() * mostPixelsInByte);
   }
 
   Header header() const {
@@ -42,10 +78,22 @@ class PngReader {
             Orientation::fromExif({reinterpret_cast<const char*>(exif), exifSize})};
   }
 
-  Pixels decode() {
+  /// The picture as it is stored, or, for one of more than `mostDecodedPixels` that is not interlaced, a pixel for each
+  /// box of `reduction` by `reduction` stored pixels, with only one stored row held at a time. The passes of an
+  /// interlaced picture fill the whole of it.
+  Pixels decode(std::size_t reduction) {
     const Header stored = header();
+    const bool interlaced = png_get_interlace_type(state_.png, state_.info) != PNG_INTERLACE_NONE;
+    if (interlaced)
+      requireDecodable(stored, stored.width * stored.height, mostDecodedPixels,
+                       "to decode, as its interlacing needs all of it at once");
+    if (interlaced || stored.width * stored.height <= mostDecodedPixels) reduction = 1;
     const std::size_t rowSize = stored.width * Pixels::channels;
-    Pixels pixels{stored.width, stored.height, std::vector<std::uint8_t>(rowSize * stored.height)};
+    Pixels pixels{(stored.width + reduction - 1) / reduction, (stored.height + reduction - 1) / reduction, {}};
+    requireDecodable(stored, pixels.width * pixels.height, mostDecodedPixels);
+    pixels.bytes.resize(pixels.width * pixels.height * Pixels::channels);
+    std::vector<std::uint8_t> row(reduction == 1 ? 0 : rowSize);
+    BoxSums sums(pixels.width);
     escape_.attempt([&] {
       png_set_expand(state_.png);
       png_set_scale_16(state_.png);
@@ -54,7 +102,16 @@ class PngReader {
       const int passes = png_set_interlace_handling(state_.png);
       png_read_update_info(state_.png, state_.info);
       for (int pass = 0; pass < passes; ++pass) {
-        for (std::size_t y = 0; y < pixels.height; ++y) png_read_row(state_.png, &pixels.bytes[y * rowSize], nullptr);
+        for (std::size_t y = 0; y < stored.height; ++y) {
+          if (reduction == 1) {
+            png_read_row(state_.png, &pixels.bytes[y * rowSize], nullptr);
+            continue;
+          }
+          png_read_row(state_.png, row.data(), nullptr);
+          sums.add(row, reduction);
+          if ((y + 1) % reduction == 0 || y + 1 == stored.height)
+            sums.emit(&pixels.bytes[y / reduction * pixels.width * Pixels::channels]);
+        }
       }
     });
     return pixels;
@@ -85,6 +142,6 @@ class PngReader {
 constinit const Decoder pngDecoder{
     .signature = "\x89PNG\r\n\x1a\n",
     .readHeader = [](std::string_view file) { return PngReader(file).header(); },
-    .decode = [](std::string_view file, std::size_t) { return PngReader(file).decode(); }};
+    .decode = [](std::string_view file, std::size_t reduction) { return PngReader(file).decode(reduction); }};
 
 }  // namespace quenfold::pixmora

@@ -1,5 +1,7 @@
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include <Medarix/AudioFile.hpp>
 
@@ -58,6 +60,26 @@ TEST(AudioFile, NamesAFileThatCannotBeOpenedOrEndsEarly) {
   MXAudioFile cut(path);
   EXPECT_THAT(test::messageOf([&] { return allOf(cut); }),
               AllOf(HasSubstr(path), HasSubstr("cannot be read after frame"), HasSubstr("of 40000")));
+}
+
+TEST(AudioFile, CountsTheFramesOfAnOggFileCutShortOfItsLastPage) {
+  const test::TemporaryFolder folder;
+  const std::string path = test::writeSound(folder / "cut.ogg", test::noise(48000, 1), 16000);
+  const auto whole = std::filesystem::file_size(path);
+  std::filesystem::resize_file(path, whole / 2);
+  MXAudioFile cut(path);
+  EXPECT_GT(cut.length(), 4000);
+  EXPECT_LT(cut.length(), 48000);
+  EXPECT_EQ(std::ssize(allOf(cut)), cut.length());
+
+  // Cut within its first page of audio, after the two of its headers, it holds no frame at all.
+  std::ifstream stream(path, std::ios::binary);
+  const std::string contents{std::istreambuf_iterator<char>(stream), {}};
+  const std::size_t audio = contents.find("OggS", contents.find("OggS", 1) + 1);
+  ASSERT_NE(audio, std::string::npos);
+  std::filesystem::resize_file(path, audio + 100);
+  EXPECT_THAT(test::messageOf([&] { return MXAudioFile(path); }),
+              AllOf(HasSubstr(path), HasSubstr("holds no audio that can be decoded")));
 }
 
 }  // namespace

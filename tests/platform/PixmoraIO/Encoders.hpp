@@ -60,9 +60,11 @@ inline std::string jpegOf(const Quarters& quarters, const JpegForm& form = {}) {
   jpeg_start_compress(&state, TRUE);
   const std::string marker = std::string("Exif\0\0", 6) + form.exif;
   jpeg_write_marker(&state, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(marker.data()), marker.size());
+  // The rows of each half are alike, and made once.
+  Stored rows[] = {rowOf(quarters, 0, form.width, form.height),
+                   rowOf(quarters, form.height - 1, form.width, form.height)};
   for (unsigned y = 0; y < form.height; ++y) {
-    Stored row = rowOf(quarters, y, form.width, form.height);
-    JSAMPROW start = row.data();
+    JSAMPROW start = rows[2 * y / form.height].data();
     jpeg_write_scanlines(&state, &start, 1);
   }
   jpeg_finish_compress(&state);
@@ -77,9 +79,11 @@ struct PngForm {
   int depth = 8;
   int interlace = PNG_INTERLACE_NONE;
   std::string exif;
+  unsigned width = 64;
+  unsigned height = 32;
 };
 
-/// 64 by 32 pixels. A palette holds red, green, blue and transparent black.
+/// A palette holds red, green, blue and transparent black.
 inline std::string pngOf(const Quarters& quarters, PngForm form = {}) {
   std::string file;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -88,7 +92,7 @@ inline std::string pngOf(const Quarters& quarters, PngForm form = {}) {
     static_cast<std::string*>(png_get_io_ptr(from))->append(reinterpret_cast<char*>(bytes), count);
   };
   png_set_write_fn(png, &file, append, [](png_structp) {});
-  png_set_IHDR(png, info, 64, 32, form.depth, form.colourType, form.interlace, 0, 0);
+  png_set_IHDR(png, info, form.width, form.height, form.depth, form.colourType, form.interlace, 0, 0);
   if (form.colourType == PNG_COLOR_TYPE_PALETTE) {
     const png_color palette[] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {0, 0, 0}};
     const png_byte opacities[] = {255, 255, 255, 0};
@@ -99,7 +103,10 @@ inline std::string pngOf(const Quarters& quarters, PngForm form = {}) {
   png_write_info(png, info);
   png_set_packing(png);
   for (int passes = png_set_interlace_handling(png); passes > 0; --passes) {
-    for (unsigned y = 0; y < 32; ++y) png_write_row(png, rowOf(quarters, y, 64, 32).data());
+    // The rows of each half are alike, and made once.
+    const Stored rows[] = {rowOf(quarters, 0, form.width, form.height),
+                           rowOf(quarters, form.height - 1, form.width, form.height)};
+    for (unsigned y = 0; y < form.height; ++y) png_write_row(png, rows[2 * y / form.height].data());
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);

@@ -10,6 +10,7 @@
 namespace quenfold::test {
 namespace {
 
+using testing::AllOf;
 using testing::HasSubstr;
 
 const Quarters primaries{{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}}};
@@ -80,6 +81,35 @@ TEST_F(ImageSource, ReducesALargeJpegNoFurtherThanAsked) {
     EXPECT_EQ(image.height(), height) << leastSide;
     EXPECT_EQ(quartersOf(image), "rgbw");
   }
+}
+
+TEST_F(ImageSource, ReadsPicturesOfMorePixelsThanAreDecodedAtOnceOnlyScaledDown) {
+  const Quarters greys{{{0}, {255}, {255}, {0}}};
+  const PngForm large{.colourType = PNG_COLOR_TYPE_GRAY, .width = 8200, .height = 8200};  // above 2^26 pixels
+  const PXImageSource source(fileWith(pngOf(greys, large)));
+  EXPECT_EQ(source.properties().pixelWidth, 8200);
+  const PXImage image = source.reducedImage(300);  // a box of 27 by 27 for each pixel
+  EXPECT_EQ(image.width(), 304);
+  EXPECT_EQ(image.height(), 304);
+  EXPECT_EQ(quartersOf(image), "kwwk");
+  EXPECT_THAT(messageOf<KBError>([&] { return source.image(); }),
+              HasSubstr("is 8200 by 8200 pixels, which is too large to decode"));
+
+  // A JPEG file, above 2^27 pixels, is decoded at an eighth of its size at the most.
+  const PXImageSource jpeg(
+      fileWith(jpegOf(greys, {.given = JCS_GRAYSCALE, .stored = JCS_GRAYSCALE, .width = 11600, .height = 11600})));
+  EXPECT_EQ(jpeg.properties().pixelWidth, 11600);
+  EXPECT_EQ(jpeg.reducedImage(300).width(), 1450);
+  EXPECT_EQ(quartersOf(jpeg.reducedImage(300)), "kwwk");
+  EXPECT_THAT(messageOf<KBError>([&] { return jpeg.image(); }),
+              HasSubstr("is 11600 by 11600 pixels, which is too large to decode"));
+
+  PngForm interlaced = large;
+  interlaced.interlace = PNG_INTERLACE_ADAM7;
+  const PXImageSource whole(fileWith(pngOf(greys, interlaced)));
+  EXPECT_EQ(whole.properties().pixelHeight, 8200);
+  EXPECT_THAT(messageOf<KBError>([&] { return whole.reducedImage(300); }),
+              AllOf(HasSubstr(folder / "picture"), HasSubstr("8200 by 8200 pixels"), HasSubstr("interlacing")));
 }
 
 TEST_F(ImageSource, GivesNoPropertiesForWhatIsNoCredibleImage) {

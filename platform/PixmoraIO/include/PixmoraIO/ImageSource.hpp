@@ -23,15 +23,18 @@ class PXImageSource {
   /// Reads the file, without decoding it. Throws if it cannot be read or is of neither format.
   explicit PXImageSource(const URL& url);
 
-  /// The picture's size. Throws if the header is damaged, or claims more pixels than the file could hold or than are
-  /// reasonable: 2^27 for a JPEG file and 2^26 for a PNG file.
+  /// The picture's size. Throws if the header is damaged, or claims more pixels than the file could hold or than 2^32.
   [[nodiscard]] PXImageProperties properties() const;
 
-  /// The whole picture, upright. Colour profiles are not applied. Throws if the file is damaged.
+  /// The whole picture, upright. Colour profiles are not applied. Throws if the file is damaged, and, saying that it is
+  /// too large and what its size is, for more pixels than are decoded at once: 2^27 of a JPEG file, 2^26 of a PNG file.
   [[nodiscard]] PXImage image() const;
 
   /// The same picture, for a caller that will scale it down: a large JPEG file is decoded at a half, a quarter or an
-  /// eighth of its size, as far as that leaves both sides at least `leastSide` long.
+  /// eighth of its size, and a PNG file of more than 2^26 pixels by boxes of stored pixels, one stored row at a time,
+  /// as far as that leaves both sides at least `leastSide` long. Throws as `image` does when what is decoded would
+  /// still be too many pixels, for an interlaced PNG file of more than 2^26 pixels, which is decoded whole, and for a
+  /// progressive JPEG file whose picture does not fit in the decoder's 256 MB of working memory.
   [[nodiscard]] PXImage reducedImage(std::size_t leastSide) const;
 
  private:

@@ -121,12 +121,31 @@ std::vector<Segment> segmentsOf(const VxDataTable& annotation, const std::string
   return segments;
 }
 
-double timeAt(const VxUntypedColumn& times, std::int64_t row, const std::string& recording) {
-  const std::optional<double> time = times[row].doubleValue();
-  if (!time)
-    throw QuenfoldError::type("The time stamp in row " + std::to_string(row) + " of '" + recording +
-                              "' is not a number.");
-  return *time;
+/// The time stamps of `recording`, read from its `column` as doubles. Throws `QuenfoldError::type`, naming the file and
+/// the row, for a time stamp that is not a number, a missing first or last one, and one below an earlier one: the
+/// recording's time range is that of its first and last rows, so it must be in order for its segments to be found.
+/// Missing time stamps between them are kept; they select no sample.
+VxUntypedColumn timesOf(const VxDataTable& recording, const std::string& column, const std::string& name) {
+  VxUntypedColumn times = recording[column];
+  if (times[0].type() != ValueType::double_) times = VxUntypedColumn::doubles(times);
+  if (!times.isValid())
+    throw QuenfoldError::type("The time stamps in column '" + column + "' of '" + name +
+                              "' are not all numbers: " + times.error()->reason());
+  const std::vector<VxDataValue> cells = times.toArray();
+  std::optional<std::pair<double, std::size_t>> latest;
+  for (std::size_t row = 0; row < cells.size(); ++row) {
+    const std::optional<double> time = cells[row].doubleValue();
+    if (!time && (row == 0 || row + 1 == cells.size()))
+      throw QuenfoldError::type("The time stamp in row " + std::to_string(row) + " of '" + name + "' is not a number.");
+    if (!time) continue;
+    if (latest && *time < latest->first)
+      throw QuenfoldError::type("The time stamp in row " + std::to_string(row) + " of '" + name + "', " +
+                                forms::doubleText(*time) + ", is below the " + forms::doubleText(latest->first) +
+                                " of row " + std::to_string(latest->second) +
+                                "; the time stamps of a recording must not fall from row to row.");
+    latest = {*time, row};
+  }
+  return times;
 }
 
 VxDataTable annotatedData(const _ActivityDataSource& source, const std::vector<std::string>& features,
@@ -170,11 +189,9 @@ VxDataTable annotatedData(const _ActivityDataSource& source, const std::vector<s
     requireDistinct(features, name);
     const std::int64_t rows = recording.size().rows;
     if (rows == 0) throw QuenfoldError::generic("The recording '" + name + "' holds no samples.");
-    if (recording[timeColumn][0].type() != ValueType::double_)
-      recording.setColumn(VxUntypedColumn::doubles(recording[timeColumn]), timeColumn);
-    const VxUntypedColumn times = recording[timeColumn];
-    const double first = timeAt(times, 0, name);
-    const double last = timeAt(times, rows - 1, name);
+    const VxUntypedColumn times = timesOf(recording, timeColumn, name);
+    const double first = *times[0].doubleValue();
+    const double last = *times[rows - 1].doubleValue();
 
     std::vector<Segment> segments;
     for (const Segment& segment : all)

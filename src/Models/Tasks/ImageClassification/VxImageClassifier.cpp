@@ -84,7 +84,17 @@ VxClassifierMetrics VxImageClassifier::evaluation(const LabeledFiles& testingDat
   LabeledFiles readable;
   for (const auto& [label, files] : testingData) readable[label] = _ImageUtilities::validateImageURLs(files);
   reportUnknownLabels(readable, classNames_);
-  return _model()->classifierEvaluation(_attempt([&] { return generateImageTable(readable); }));
+  const std::optional<VxDataTable> table = _attempt([&] { return generateImageTable(readable); });
+  if (!table || !table->isValid()) return _model()->classifierEvaluation(table);
+  // An image that passed the readability test may still fail to decode; as in training, the metrics then carry the
+  // core's reason, which names the file.
+  try {
+    return _Model::makeClassifierEvaluationMetrics(_model()->evaluation(*table));
+  } catch (const QuenfoldError& error) {
+    return VxClassifierMetrics(error);
+  } catch (const KBError& error) {
+    return VxClassifierMetrics(QuenfoldError::generic(error.what()));
+  }
 }
 
 VxClassifierMetrics VxImageClassifier::evaluation(const DataSource& testingData) const {

@@ -78,7 +78,8 @@ VxDataTable _ImageUtilities::getImageURLsAndObjectAnnotations(const _ObjectDetec
   settleColumn(table, labelColumnName, folder, ValueType::sequence, defaultAnnotationColumnName,
                validateAnnotationContent, "Annotation");
 
-  table.addColumn(imagePathsOf(table[defaultFileNameColumnName], folder), defaultImagePathColumnName);
+  // A property of the records that bears the name of the path is replaced, as the images are found by the path alone.
+  table.setColumn(imagePathsOf(table[defaultFileNameColumnName], folder), defaultImagePathColumnName);
   const VxDataTable images{{defaultImagePathColumnName, resolvedPathsOf(getImageURLs(folder))}};
   const VxDataTable joined = table.join(images, {defaultImagePathColumnName});
   if (!joined.isValid() || joined.size().rows == 0)

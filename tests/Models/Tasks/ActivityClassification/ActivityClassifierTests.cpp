@@ -158,6 +158,44 @@ TEST(SensorRecordings, LoadNothingFromAnnotationsThatSelectNoSample) {
   static_cast<void>(testing::internal::GetCapturedStdout());
 }
 
+/// A recording with a time stamp from `times` and a sample numbered from 0 in each row.
+std::string timedRecording(const std::vector<std::string>& times) {
+  std::string text = "t,x,y\n";
+  for (std::size_t row = 0; row < times.size(); ++row) text += times[row] + "," + std::to_string(row) + ",1\n";
+  return text;
+}
+
+TEST(SensorRecordings, RefuseAnnotatedRecordingsWhoseTimeStampsCannotPlaceTheSegments) {
+  const struct {
+    std::vector<std::string> times;
+    std::vector<std::string> words;
+  } cases[] = {
+      {{"0", "1", "2", "3", "4", "5", "6", "soon", "8"}, {"column 't' of 'rec.csv'", "row 7"}},
+      {{"0", "1", "2", "3", "5", "4", "6"}, {"row 5 of 'rec.csv', 4.0, is below the 5.0 of row 4"}},
+      {{"3", "2", "1", "0"}, {"row 1 of 'rec.csv'"}},
+      {{"0", "1", "NA", "3", "NA"}, {"row 4 of 'rec.csv' is not a number"}},
+  };
+  const TemporaryFolder folder;
+  folder.write("data/labels.csv", "file,activity,from,to\nrec.csv,walk,0,3\n");
+  const auto source = DataSource::directoryWithDataAndAnnotation(folder / "data", "labels.csv", "t", "from", "to");
+  for (const auto& [times, words] : cases) {
+    folder.write("data/rec.csv", timedRecording(times));
+    std::string message;
+    static_cast<void>(outputOf([&] {
+      message = messageOf<QuenfoldError>([&] { return source.labeledSensorData(sensors, "activity", "file"); });
+      return 0;
+    }));
+    for (const std::string& word : words) EXPECT_THAT(message, HasSubstr(word)) << times.size() << " rows";
+  }
+
+  // Time stamps that repeat still rise, and a missing one between others selects nothing.
+  folder.write("data/rec.csv", timedRecording({"0", "1", "1", "NA", "3"}));
+  std::optional<VxDataTable> table;
+  static_cast<void>(outputOf([&] { return table = source.labeledSensorData(sensors, "activity", "file"); }));
+  ASSERT_EQ(table->size().rows, 1) << *table;
+  EXPECT_THAT(samplesIn((*table)["x"][0]), ElementsAre(0, 1, 2, 4));
+}
+
 TEST(SensorRecordings, RefuseAnAnnotationThatLeadsOutOfTheirFolder) {
   const TemporaryFolder folder;
   folder.write("outside.csv", "t,x,y\n0,1,1\n1,1,1\n");

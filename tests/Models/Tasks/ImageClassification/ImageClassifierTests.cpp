@@ -162,7 +162,8 @@ TEST_F(ImageClassifier, RefusesWhatItCannotTrainOnAndSaysWhy) {
   for (const auto& [files, parameters, reason] : cases)
     EXPECT_THAT(messageOf<QuenfoldError>([&] { return VxImageClassifier(files, parameters); }), HasSubstr(reason));
   EXPECT_THAT(messageOf<KBError>([&] { return classifier.predictions(damaged["box"]); }), HasSubstr("cut.png"));
-  EXPECT_FALSE(classifier.evaluation(damaged).isValid());
+  // Evaluation carries the same reason as training, with the file that could not be decoded.
+  EXPECT_THAT(classifier.evaluation(damaged).error().value().description(), HasSubstr("cut.png"));
 }
 
 TEST_F(ImageClassifier, EvaluatesOnTheReadableImagesAndReportsUnknownLabels) {

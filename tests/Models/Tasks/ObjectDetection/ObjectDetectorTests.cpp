@@ -161,6 +161,20 @@ TEST_F(ObjectDetector, LoadsAnnotationsUnderAnyPropertyNamesAndThroughLinks) {
             3);
 }
 
+TEST_F(ObjectDetector, PutsTheImagesOwnPathInPlaceOfAPathThatTheRecordsCarry) {
+  const std::vector<Drawing> drawings = draw("images", 3);
+  std::string json = jsonOf(drawings);
+  for (std::size_t at = 0; (at = json.find(R"({"imagefilename")", at)) != std::string::npos; at += 40)
+    json.insert(at + 1, R"("imagePath": "elsewhere/other.png", )");
+  const VxDataTable table = DataSource::directoryWithImages(folder / "images", folder.write("carried.json", json))
+                                .imagesWithObjectAnnotations();
+  ASSERT_EQ(table.size().rows, 3) << table;
+  EXPECT_THAT(table.columnNames(), UnorderedElementsAre("imagefilename", "annotation", "imagePath"));
+  for (std::int64_t row = 0; row < 3; ++row)
+    EXPECT_EQ(*table["imagePath"][row].stringValue(),
+              URL(folder / ("images/" + *table["imagefilename"][row].stringValue())).resolvingSymlinksInPath().path());
+}
+
 TEST_F(ObjectDetector, RefusesAnnotationsThatItCannotUseAndSaysWhy) {
   const std::vector<Drawing> drawings = draw("images", 2);
   const std::vector<Drawing> elsewhere = {{"absent.png", {{"box", 1, 1, 1, 1}}}};

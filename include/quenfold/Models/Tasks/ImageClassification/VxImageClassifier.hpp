@@ -18,8 +18,10 @@ namespace quenfold {
 ///     std::cout << classifier.prediction("rex.jpg") << '\n';
 ///     classifier.write("Pets.vxmodel");
 ///
-/// Images are JPEG or PNG files of any size, turned by their EXIF orientation and laid over white. A feature extractor
-/// describes each one, and a logistic regression on those features is what is trained.
+/// Images are JPEG or PNG files of up to 2^32 pixels, turned by their EXIF orientation and laid over white; large ones
+/// are read scaled down, and the few that would have to be held whole, an interlaced PNG file of more than 2^26 pixels
+/// or a progressive JPEG file that does not fit in 256 MB, are refused as too large. A feature extractor describes
+/// each image, and a logistic regression on those features is what is trained.
 class VxImageClassifier : public _TrainerWithParameters<_ClassifierTrainer, _ImageClassifierParameters> {
  public:
   using DataSource = _ImageDataSource;                         ///< A folder of labelled images.

@@ -22,8 +22,8 @@ namespace quenfold {
 ///     for (const auto& found : detector.prediction("corner.jpg")) std::cout << found;
 ///     detector.write("Streets.vxmodel");
 ///
-/// A convolutional network is trained from scratch on the images, which may be of any size and shape, and may show
-/// nothing. Boxes have two conventions:
+/// A convolutional network is trained from scratch on the images, which may be of any shape and of any size that the
+/// image classifier reads (see `VxImageClassifier`), and may show nothing. Boxes have two conventions:
 ///
 /// - What it learns from, a data source's records or a table's annotation column, gives each box by its centre "x"
 ///   and "y" and its "width" and "height", in pixels of the upright image, measured rightwards and downwards from its

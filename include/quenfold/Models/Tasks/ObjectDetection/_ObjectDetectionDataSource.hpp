@@ -61,7 +61,8 @@ class _ObjectDetectionDataSource {
   [[nodiscard]] const URL& annotationLocation() const { return annotations_; }
 
   /// A row for each record that names an image of the folder: the annotation file's properties, the names as
-  /// "imagefilename" and the objects as "annotation", and the image's path as "imagePath". Throws `QuenfoldError` if
+  /// "imagefilename" and the objects as "annotation", and the image's path as "imagePath", in place of any property of
+  /// that name. Throws `QuenfoldError` if
   /// there is not exactly one JSON file, a property cannot be told, or no record names an image of the folder, and
   /// `KBError` for a folder or file that cannot be listed or read.
   [[nodiscard]] VxDataTable imagesWithObjectAnnotations() const;
