@@ -19,15 +19,26 @@ namespace quenfold::kembrik {
 namespace {
 
 constinit thread_local std::size_t currentThreadIndex = 0;
+/// Whether the calling thread runs the bodies of a loop of several indices on its own, because no other processor was
+/// idle. Loops inside it then run serially too, as they would inside a team.
+constinit thread_local bool runsLoopAlone = false;
 
-/// Numbers the calling thread for the length of one loop.
+/// Numbers the calling thread for the length of one loop, and says whether it runs a loop of several indices alone.
 class Membership {
  public:
-  explicit Membership(std::size_t index) : outer_(std::exchange(currentThreadIndex, index)) {}
-  ~Membership() { currentThreadIndex = outer_; }
+  explicit Membership(std::size_t index, bool alone = false)
+      : outerIndex_(std::exchange(currentThreadIndex, index)),
+        outerAlone_(std::exchange(runsLoopAlone, runsLoopAlone || alone)) {}
+  Membership(const Membership&) = delete;
+  Membership& operator=(const Membership&) = delete;
+  ~Membership() {
+    currentThreadIndex = outerIndex_;
+    runsLoopAlone = outerAlone_;
+  }
 
  private:
-  std::size_t outer_;
+  std::size_t outerIndex_;
+  bool outerAlone_;
 };
 
 /// How often the count of idle processors is taken anew. Loads change over seconds, a team that changes size costs
@@ -98,7 +109,7 @@ class WholeTeams {
 }  // namespace
 
 std::size_t threadCount() {
-  if (omp_in_parallel()) return 1;
+  if (runsLoopAlone || omp_in_parallel()) return 1;
   static const std::size_t usable = std::min(static_cast<std::size_t>(omp_get_num_procs()),
                                              processorQuota().value_or(std::numeric_limits<std::size_t>::max()));
   return std::min({usable, static_cast<std::size_t>(omp_get_max_threads()),
@@ -117,7 +128,7 @@ std::size_t threadIndex() { return currentThreadIndex; }
 void parallelFor(std::size_t count, FunctionRef<void(std::size_t)> body) {
   const std::size_t threads = count > 1 ? freeThreadCount() : 1;
   if (threads == 1) {
-    const Membership alone(0);
+    const Membership alone(0, count > 1);
     for (std::size_t index = 0; index < count; ++index) body(index);
     return;
   }
