@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <initializer_list>
 
 #include <Kembrik/Parallel.hpp>
 #include <Kembrik/Random.hpp>
@@ -76,6 +78,94 @@ TEST(LinearSolver, TenNewtonStepsReachTheOptimumUnderAnL1Penalty) {
   const std::vector<double> quick = weights(Method::newton, 10);
   EXPECT_THAT(quick, Pointwise(DoubleNear(0.02), weights(Method::lbfgs, 500)));
   EXPECT_THAT(std::vector(quick.end() - 6, quick.end()), testing::Each(0));  // the noise and the constant
+}
+
+/// Rows of one-hot categories and numbers, some of them nearly collinear: the third number is the sum of the first two
+/// but in a few rows, and the fourth is not 0 only where a rare category holds.
+inferra::SparseRows nearlyCollinear(std::size_t count) {
+  constexpr std::size_t categories = 8, values = 12;
+  inferra::SparseRows rows{categories * values + 5};
+  kembrik::Random random(3);
+  for (std::size_t row = 0; row < count; ++row) {
+    for (std::size_t category = 0; category < categories; ++category)
+      rows.add(category * values + std::min<std::size_t>(random.below(values), random.below(values)), 1);
+    const double first = random.normal(), second = random.normal();
+    const bool rare = random.below(100) == 0;
+    rows.add(categories * values, static_cast<float>(first));
+    rows.add(categories * values + 1, static_cast<float>(second));
+    rows.add(categories * values + 2, static_cast<float>(first + second + (row % 50 == 0 ? 0.1 : 0)));
+    if (rare) rows.add(categories * values + 4, 1);  // the rare category, out of order
+    if (rare) rows.add(categories * values + 3, static_cast<float>(3 + first));
+    rows.endRow();
+  }
+  return rows;
+}
+
+TEST(LinearSolver, FitsASquaredLossExactlyOnNearlyCollinearFeatures) {
+  const inferra::SparseRows rows = nearlyCollinear(3000);
+  std::vector<double> weights(rows.width);
+  kembrik::Random random(4);
+  for (double& weight : weights) weight = random.normal();
+  std::vector<double> targets;
+  for (std::size_t row = 0; row < rows.rowCount(); ++row) {
+    double target = 2;
+    for (std::size_t entry = 0; entry < rows.indicesOf(row).size(); ++entry)
+      target += weights[rows.indicesOf(row)[entry]] * rows.valuesOf(row)[entry];
+    targets.push_back(target);
+  }
+  std::size_t iterations = 0;
+  const auto model =
+      fitLinear(SparseDesign(rows), SquaredLoss(targets),
+                {.method = Method::newton, .l2 = 0, .tolerance = 1e-6, .onIteration = [&](std::size_t, double) {
+                   ++iterations;
+                 }});
+  EXPECT_LE(iterations, 2);  // one exact step, and one that mends its rounding
+  for (std::size_t row = 0; row < rows.rowCount(); ++row) {
+    std::vector<double> score(1);
+    model.score(rows.indicesOf(row), rows.valuesOf(row), score);
+    ASSERT_NEAR(score[0], targets[row], 1e-4) << "row " << row;
+  }
+}
+
+TEST(LinearSolver, DesignsFormTheSecondDerivativesThatTheirSweepsMultiplyBy) {
+  // Two outputs, whose second derivatives differ from row to row; the matrix's column for each parameter must be what
+  // a sweep gives for that parameter's unit vector.
+  const inferra::SparseRows rows = nearlyCollinear(300);
+  std::vector<float> dense(rows.rowCount() * rows.width, 0);
+  for (std::size_t row = 0; row < rows.rowCount(); ++row)
+    for (std::size_t entry = 0; entry < rows.indicesOf(row).size(); ++entry)
+      dense[row * rows.width + rows.indicesOf(row)[entry]] = rows.valuesOf(row)[entry];
+  const auto curvatureOf = [](std::size_t row, std::span<double> curvature) {
+    const double tie = static_cast<double>(row % 5) / 10;
+    curvature[0] = 1 + static_cast<double>(row % 3), curvature[1] = curvature[2] = tie, curvature[3] = 0.5;
+  };
+  const SparseDesign sparse(rows);
+  const DenseDesign standardised(DenseRows{dense, rows.width});
+  for (const Design* design : std::initializer_list<const Design*>{&sparse, &standardised}) {
+    const std::size_t size = (design->width() + 1) * 2;
+    std::vector<double> matrix(size * size);
+    design->addCurvature(2, curvatureOf, matrix);
+    for (const std::size_t column : {std::size_t{0}, std::size_t{13}, size - 9, size - 7, size - 2, size - 1}) {
+      std::vector<double> unit(size), product(size);
+      unit[column] = 1;
+      design->sweep(
+          unit,
+          [&](std::size_t row, std::span<double> scores) {
+            std::array<double, 4> curvature{};
+            curvatureOf(row, curvature);
+            const std::array<double, 2> change{curvature[0] * scores[0] + curvature[1] * scores[1],
+                                               curvature[2] * scores[0] + curvature[3] * scores[1]};
+            std::ranges::copy(change, scores.begin());
+            return 0.0;
+          },
+          product);
+      for (std::size_t index = 0; index < size; ++index) {
+        const double formed = index >= column ? matrix[column * size + index] : matrix[index * size + column];
+        ASSERT_NEAR(formed, product[index], 1e-3 * (1 + std::abs(product[index])))
+            << "parameter " << index << " of column " << column;
+      }
+    }
+  }
 }
 
 TEST(LinearSolver, WeighsRows) {
