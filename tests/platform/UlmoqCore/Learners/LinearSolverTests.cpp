@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 
 #include <Kembrik/Parallel.hpp>
@@ -83,7 +84,7 @@ TEST(LinearSolver, TenNewtonStepsReachTheOptimumUnderAnL1Penalty) {
 /// Rows of one-hot categories and numbers, some of them nearly collinear: the third number is the sum of the first two
 /// but in a few rows, and the fourth is not 0 only where a rare category holds.
 inferra::SparseRows nearlyCollinear(std::size_t count) {
-  constexpr std::size_t categories = 8, values = 12;
+  constexpr std::size_t categories = 20, values = 12;
   inferra::SparseRows rows{categories * values + 5};
   kembrik::Random random(3);
   for (std::size_t row = 0; row < count; ++row) {
@@ -93,13 +94,38 @@ inferra::SparseRows nearlyCollinear(std::size_t count) {
     const bool rare = random.below(100) == 0;
     rows.add(categories * values, static_cast<float>(first));
     rows.add(categories * values + 1, static_cast<float>(second));
-    rows.add(categories * values + 2, static_cast<float>(first + second + (row % 50 == 0 ? 0.1 : 0)));
+    rows.add(categories * values + 2, static_cast<float>(first + second + (row % 50 == 0 ? 0.01 : 0)));
     if (rare) rows.add(categories * values + 4, 1);  // the rare category, out of order
     if (rare) rows.add(categories * values + 3, static_cast<float>(3 + first));
     rows.endRow();
   }
   return rows;
 }
+
+/// Another design, and how often it has been swept.
+class CountingDesign final : public Design {
+ public:
+  explicit CountingDesign(const Design& design) : design_(design) {}
+
+  [[nodiscard]] std::size_t sweeps() const { return sweeps_; }
+
+  [[nodiscard]] std::size_t rowCount() const override { return design_.rowCount(); }
+  [[nodiscard]] std::size_t width() const override { return design_.width(); }
+  [[nodiscard]] std::size_t entryCount() const override { return design_.entryCount(); }
+  [[nodiscard]] std::vector<double> squareSums() const override { return design_.squareSums(); }
+  double sweep(std::span<const double> parameters, Response respond, std::span<double> gradient) const override {
+    ++sweeps_;
+    return design_.sweep(parameters, respond, gradient);
+  }
+  [[nodiscard]] double curvatureWork(std::size_t outputs) const override { return design_.curvatureWork(outputs); }
+  void addCurvature(std::size_t outputs, RowCurvature curvatureOf, std::span<double> matrix) const override {
+    design_.addCurvature(outputs, curvatureOf, matrix);
+  }
+
+ private:
+  const Design& design_;
+  mutable std::size_t sweeps_ = 0;
+};
 
 TEST(LinearSolver, FitsASquaredLossExactlyOnNearlyCollinearFeatures) {
   const inferra::SparseRows rows = nearlyCollinear(3000);
@@ -114,12 +140,15 @@ TEST(LinearSolver, FitsASquaredLossExactlyOnNearlyCollinearFeatures) {
     targets.push_back(target);
   }
   std::size_t iterations = 0;
+  const SparseDesign sparse(rows);
+  const CountingDesign design(sparse);
   const auto model =
-      fitLinear(SparseDesign(rows), SquaredLoss(targets),
+      fitLinear(design, SquaredLoss(targets),
                 {.method = Method::newton, .l2 = 0, .tolerance = 1e-6, .onIteration = [&](std::size_t, double) {
                    ++iterations;
                  }});
-  EXPECT_LE(iterations, 2);  // one exact step, and one that mends its rounding
+  EXPECT_LE(iterations, 2);        // one exact step, and one that mends its rounding
+  EXPECT_LE(design.sweeps(), 10);  // conjugate gradients preconditioned by the diagonal alone take dozens
   for (std::size_t row = 0; row < rows.rowCount(); ++row) {
     std::vector<double> score(1);
     model.score(rows.indicesOf(row), rows.valuesOf(row), score);
@@ -178,12 +207,23 @@ TEST(LinearSolver, WeighsRows) {
 
 TEST(LinearSolver, DoesNotDependOnTheNumberOfThreads) {
   const Clouds clouds(15'000);
-  const auto weights = [&] {
-    return fitLinear(DenseDesign(clouds.dense()), SoftmaxLoss(clouds.classes, 3), {.maxIterations = 5}).weights();
-  };
-  const std::vector<double> parallel = weights();
-  const kembrik::ThreadLimit serial(1);
-  EXPECT_EQ(weights(), parallel);
+  const inferra::SparseRows collinear = nearlyCollinear(3000);
+  std::vector<double> targets;
+  for (std::size_t row = 0; row < collinear.rowCount(); ++row)
+    targets.push_back(collinear.valuesOf(row)[20] + static_cast<double>(collinear.indicesOf(row)[3] % 5));
+  const std::function<std::vector<double>()> fits[] = {
+      [&] {
+        return fitLinear(DenseDesign(clouds.dense()), SoftmaxLoss(clouds.classes, 3), {.maxIterations = 5}).weights();
+      },
+      [&] {  // with the second derivatives formed on many columns at once
+        return fitLinear(SparseDesign(collinear), SquaredLoss(targets), {.method = Method::newton, .l2 = 0.01})
+            .weights();
+      }};
+  for (const auto& weights : fits) {
+    const std::vector<double> parallel = weights();
+    const kembrik::ThreadLimit serial(1);
+    EXPECT_EQ(weights(), parallel);
+  }
 }
 
 }  // namespace

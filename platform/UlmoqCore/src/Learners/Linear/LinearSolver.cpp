@@ -262,20 +262,24 @@ inferra::LinearModel fitLinear(const Design& design, const Loss& loss, const Lin
   const bool newton = options.method == LinearOptions::Method::newton;
   const double residual = loss.isQuadratic() ? exactResidual : roughResidual;
   // Factors of the second derivatives are taken once the inner steps since the last have cost more multiplications
-  // than taking them anew, so that a fit spends at most about twice what the better of the two ways would.
+  // than taking them anew, so that a fit spends at most about twice what the better of the two ways would. An exact
+  // solve by conjugate gradients counts as spent before it starts: on nearly collinear features it takes all its steps.
   const std::size_t outputs = loss.outputCount();
   const auto parameters = static_cast<double>((design.width() + 1) * outputs);
   bool factorises = newton && options.l1 == 0 && (design.width() + 1) * outputs <= mostDirectParameters;
   const double factorising = factorises ? design.curvatureWork(outputs) + parameters * parameters * parameters / 6 : 0;
   const auto innerStep = static_cast<double>(2 * design.entryCount() * outputs) * sweepCost;
-  double spent = loss.isQuadratic() ? static_cast<double>(mostInnerSteps) * innerStep : 0;  // what an exact solve takes
+  double spent = loss.isQuadratic() ? static_cast<double>(mostInnerSteps) * innerStep : 0;
   Objective objective(design, loss, options);
   Factors factors;
   const auto newtonStepFor = [&](const Vector& slope) {
     if (factorises && spent >= factorising) {
       factors.emplace(objective.curvatureMatrix());
       spent = 0;
-      if (factors->info() != Eigen::Success) factors.reset(), factorises = false;
+      if (factors->info() != Eigen::Success) {  // not positive definite in floating point: the diagonal will do
+        factors.reset();
+        factorises = false;
+      }
     }
     InnerSolution solution = newtonStep(objective, slope, residual, factors);
     spent += static_cast<double>(solution.count) * (innerStep + (factors ? 2 * parameters * parameters : 0));
