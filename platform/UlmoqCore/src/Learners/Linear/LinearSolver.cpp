@@ -18,9 +18,10 @@ constexpr std::size_t rememberedSteps = 10;
 constexpr std::size_t mostInnerSteps = 200;
 /// Up to this many parameters, the second derivatives may be held as a matrix and factorised.
 constexpr std::size_t mostDirectParameters = 2048;
-/// A multiplication of a sweep takes about as long as this many of forming or factorising the second derivatives,
-/// whose memory is read in order.
-constexpr double sweepCost = 4;
+/// What the work costs, in multiplications of those that form the second derivatives: a sweep costs about this much for
+/// each entry besides its multiplications, so does forming them for each pair of entries in a row, and a blocked
+/// factorisation this much for each of its multiplications.
+constexpr double entryCost = 8, pairCost = 4, factorisingCost = 0.35;
 /// A Newton step is solved for until its residual has shrunk to this share.
 constexpr double roughResidual = 0.02;
 constexpr double exactResidual = 1e-8;
@@ -267,8 +268,10 @@ inferra::LinearModel fitLinear(const Design& design, const Loss& loss, const Lin
   const std::size_t outputs = loss.outputCount();
   const auto parameters = static_cast<double>((design.width() + 1) * outputs);
   bool factorises = newton && options.l1 == 0 && (design.width() + 1) * outputs <= mostDirectParameters;
-  const double factorising = factorises ? design.curvatureWork(outputs) + parameters * parameters * parameters / 6 : 0;
-  const auto innerStep = static_cast<double>(2 * design.entryCount() * outputs) * sweepCost;
+  const double factorising = factorises ? design.curvatureWork(outputs) + pairCost * design.curvatureWork(1) +  // pairs
+                                              factorisingCost * parameters * parameters * parameters / 6
+                                        : 0;
+  const double innerStep = static_cast<double>(design.entryCount()) * (2 * static_cast<double>(outputs) + entryCost);
   double spent = loss.isQuadratic() ? static_cast<double>(mostInnerSteps) * innerStep : 0;
   Objective objective(design, loss, options);
   Factors factors;
