@@ -1,5 +1,8 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
+#include <initializer_list>
 
 #include <Kembrik/Parallel.hpp>
 #include <Kembrik/Random.hpp>
@@ -78,6 +81,122 @@ TEST(LinearSolver, TenNewtonStepsReachTheOptimumUnderAnL1Penalty) {
   EXPECT_THAT(std::vector(quick.end() - 6, quick.end()), testing::Each(0));  // the noise and the constant
 }
 
+/// Rows of one-hot categories and numbers, some of them nearly collinear: the third number is the sum of the first two
+/// but in a few rows, and the fourth is not 0 only where a rare category holds.
+inferra::SparseRows nearlyCollinear(std::size_t count) {
+  constexpr std::size_t categories = 20, values = 12;
+  inferra::SparseRows rows{categories * values + 5};
+  kembrik::Random random(3);
+  for (std::size_t row = 0; row < count; ++row) {
+    for (std::size_t category = 0; category < categories; ++category)
+      rows.add(category * values + std::min<std::size_t>(random.below(values), random.below(values)), 1);
+    const double first = random.normal(), second = random.normal();
+    const bool rare = random.below(100) == 0;
+    rows.add(categories * values, static_cast<float>(first));
+    rows.add(categories * values + 1, static_cast<float>(second));
+    rows.add(categories * values + 2, static_cast<float>(first + second + (row % 50 == 0 ? 0.01 : 0)));
+    if (rare) rows.add(categories * values + 4, 1);  // the rare category, out of order
+    if (rare) rows.add(categories * values + 3, static_cast<float>(3 + first));
+    rows.endRow();
+  }
+  return rows;
+}
+
+/// Another design, and how often it has been swept.
+class CountingDesign final : public Design {
+ public:
+  explicit CountingDesign(const Design& design) : design_(design) {}
+
+  [[nodiscard]] std::size_t sweeps() const { return sweeps_; }
+
+  [[nodiscard]] std::size_t rowCount() const override { return design_.rowCount(); }
+  [[nodiscard]] std::size_t width() const override { return design_.width(); }
+  [[nodiscard]] std::size_t entryCount() const override { return design_.entryCount(); }
+  [[nodiscard]] std::vector<double> squareSums() const override { return design_.squareSums(); }
+  double sweep(std::span<const double> parameters, Response respond, std::span<double> gradient) const override {
+    ++sweeps_;
+    return design_.sweep(parameters, respond, gradient);
+  }
+  [[nodiscard]] double curvatureWork(std::size_t outputs) const override { return design_.curvatureWork(outputs); }
+  void addCurvature(std::size_t outputs, RowCurvature curvatureOf, std::span<double> matrix) const override {
+    design_.addCurvature(outputs, curvatureOf, matrix);
+  }
+
+ private:
+  const Design& design_;
+  mutable std::size_t sweeps_ = 0;
+};
+
+TEST(LinearSolver, FitsASquaredLossExactlyOnNearlyCollinearFeatures) {
+  const inferra::SparseRows rows = nearlyCollinear(3000);
+  std::vector<double> weights(rows.width);
+  kembrik::Random random(4);
+  for (double& weight : weights) weight = random.normal();
+  std::vector<double> targets;
+  for (std::size_t row = 0; row < rows.rowCount(); ++row) {
+    double target = 2;
+    for (std::size_t entry = 0; entry < rows.indicesOf(row).size(); ++entry)
+      target += weights[rows.indicesOf(row)[entry]] * rows.valuesOf(row)[entry];
+    targets.push_back(target);
+  }
+  std::size_t iterations = 0;
+  const SparseDesign sparse(rows);
+  const CountingDesign design(sparse);
+  const auto model =
+      fitLinear(design, SquaredLoss(targets),
+                {.method = Method::newton, .l2 = 0, .tolerance = 1e-6, .onIteration = [&](std::size_t, double) {
+                   ++iterations;
+                 }});
+  EXPECT_LE(iterations, 2);        // one exact step, and one that mends its rounding
+  EXPECT_LE(design.sweeps(), 10);  // conjugate gradients preconditioned by the diagonal alone take dozens
+  for (std::size_t row = 0; row < rows.rowCount(); ++row) {
+    std::vector<double> score(1);
+    model.score(rows.indicesOf(row), rows.valuesOf(row), score);
+    ASSERT_NEAR(score[0], targets[row], 1e-4) << "row " << row;
+  }
+}
+
+TEST(LinearSolver, DesignsFormTheSecondDerivativesThatTheirSweepsMultiplyBy) {
+  // Two outputs, whose second derivatives differ from row to row; the matrix's column for each parameter must be what
+  // a sweep gives for that parameter's unit vector.
+  const inferra::SparseRows rows = nearlyCollinear(300);
+  std::vector<float> dense(rows.rowCount() * rows.width, 0);
+  for (std::size_t row = 0; row < rows.rowCount(); ++row)
+    for (std::size_t entry = 0; entry < rows.indicesOf(row).size(); ++entry)
+      dense[row * rows.width + rows.indicesOf(row)[entry]] = rows.valuesOf(row)[entry];
+  const auto curvatureOf = [](std::size_t row, std::span<double> curvature) {
+    const double tie = static_cast<double>(row % 5) / 10;
+    curvature[0] = 1 + static_cast<double>(row % 3), curvature[1] = curvature[2] = tie, curvature[3] = 0.5;
+  };
+  const SparseDesign sparse(rows);
+  const DenseDesign standardised(DenseRows{dense, rows.width});
+  for (const Design* design : std::initializer_list<const Design*>{&sparse, &standardised}) {
+    const std::size_t size = (design->width() + 1) * 2;
+    std::vector<double> matrix(size * size);
+    design->addCurvature(2, curvatureOf, matrix);
+    for (const std::size_t column : {std::size_t{0}, std::size_t{13}, size - 9, size - 7, size - 2, size - 1}) {
+      std::vector<double> unit(size), product(size);
+      unit[column] = 1;
+      design->sweep(
+          unit,
+          [&](std::size_t row, std::span<double> scores) {
+            std::array<double, 4> curvature{};
+            curvatureOf(row, curvature);
+            const std::array<double, 2> change{curvature[0] * scores[0] + curvature[1] * scores[1],
+                                               curvature[2] * scores[0] + curvature[3] * scores[1]};
+            std::ranges::copy(change, scores.begin());
+            return 0.0;
+          },
+          product);
+      for (std::size_t index = 0; index < size; ++index) {
+        const double formed = index >= column ? matrix[column * size + index] : matrix[index * size + column];
+        ASSERT_NEAR(formed, product[index], 1e-3 * (1 + std::abs(product[index])))
+            << "parameter " << index << " of column " << column;
+      }
+    }
+  }
+}
+
 TEST(LinearSolver, WeighsRows) {
   const std::vector<float> features{0, 0}, weights{3, 1};
   const std::vector<std::uint32_t> classes{0, 1};
@@ -88,12 +207,23 @@ TEST(LinearSolver, WeighsRows) {
 
 TEST(LinearSolver, DoesNotDependOnTheNumberOfThreads) {
   const Clouds clouds(15'000);
-  const auto weights = [&] {
-    return fitLinear(DenseDesign(clouds.dense()), SoftmaxLoss(clouds.classes, 3), {.maxIterations = 5}).weights();
-  };
-  const std::vector<double> parallel = weights();
-  const kembrik::ThreadLimit serial(1);
-  EXPECT_EQ(weights(), parallel);
+  const inferra::SparseRows collinear = nearlyCollinear(3000);
+  std::vector<double> targets;
+  for (std::size_t row = 0; row < collinear.rowCount(); ++row)
+    targets.push_back(collinear.valuesOf(row)[20] + static_cast<double>(collinear.indicesOf(row)[3] % 5));
+  const std::function<std::vector<double>()> fits[] = {
+      [&] {
+        return fitLinear(DenseDesign(clouds.dense()), SoftmaxLoss(clouds.classes, 3), {.maxIterations = 5}).weights();
+      },
+      [&] {  // with the second derivatives formed on many columns at once
+        return fitLinear(SparseDesign(collinear), SquaredLoss(targets), {.method = Method::newton, .l2 = 0.01})
+            .weights();
+      }};
+  for (const auto& weights : fits) {
+    const std::vector<double> parallel = weights();
+    const kembrik::ThreadLimit serial(1);
+    EXPECT_EQ(weights(), parallel);
+  }
 }
 
 }  // namespace

@@ -13,6 +13,8 @@ namespace {
 /// This many rows are still in the cache when their derivatives come back.
 constexpr std::size_t rowsInBlock = 128;
 constexpr std::size_t featuresInBlock = 64;
+/// The columns of the second derivatives that one thread adds to at a time, in features.
+constexpr std::size_t featuresInCurvatureBlock = 32;
 /// A feature that varies by less than this share of its mean varies by rounding only.
 constexpr double leastRelativeDeviation = 1e-5;
 
@@ -90,6 +92,34 @@ double DenseDesign::sweep(std::span<const double> parameters, Response respond, 
     for (std::size_t output = 0; output < outputs; ++output, ++index)
       gradient[index] = (gradient[index] - means_[feature] * biasGradient[output]) * scales_[feature];
   return total;
+}
+
+double DenseDesign::curvatureWork(std::size_t outputs) const {
+  const auto features = static_cast<double>(width() + 1);
+  return static_cast<double>(rowCount()) * features * (features + 1) / 2 * static_cast<double>(outputs * outputs);
+}
+
+void DenseDesign::addCurvature(std::size_t outputs, RowCurvature curvatureOf, std::span<double> matrix) const {
+  const std::size_t size = (width() + 1) * outputs;
+  kembrik::parallelBlocks(width() + 1, featuresInCurvatureBlock, [&](std::size_t begin, std::size_t end) {
+    std::vector<double> curvature(outputs * outputs), standard(width() + 1, 1);  // the last is the bias's
+    for (std::size_t row = 0; row < rowCount(); ++row) {
+      const auto values = rows_.row(row);
+      for (std::size_t feature = begin; feature < width(); ++feature)
+        standard[feature] = (values[feature] - means_[feature]) * scales_[feature];
+      curvatureOf(row, curvature);
+      for (std::size_t column = begin; column < end; ++column) {
+        for (std::size_t feature = column; feature <= width(); ++feature) {
+          const double product = standard[feature] * standard[column];
+          for (std::size_t right = 0; right < outputs; ++right) {
+            double* cells = &matrix[(column * outputs + right) * size + feature * outputs];
+            for (std::size_t left = feature == column ? right : 0; left < outputs; ++left)
+              cells[left] += product * curvature[left * outputs + right];
+          }
+        }
+      }
+    }
+  });
 }
 
 }  // namespace quenfold::ulmoq

@@ -20,6 +20,8 @@ class Design {
  public:
   /// Replaces one row's scores by the derivatives of something with respect to them, and returns that something.
   using Response = kembrik::FunctionRef<double(std::size_t row, std::span<double> scores)>;
+  /// Fills `curvature` with the second derivatives of something by one row's scores: outputs × outputs, symmetric.
+  using RowCurvature = kembrik::FunctionRef<void(std::size_t row, std::span<double> curvature)>;
 
   virtual ~Design() = default;
 
@@ -33,6 +35,14 @@ class Design {
   /// Scores every row under `parameters`, lets `respond` answer, and fills `gradient` with the derivatives of the sum
   /// of the responses, which it returns. Rows are shared among threads; the result does not depend on how many.
   virtual double sweep(std::span<const double> parameters, Response respond, std::span<double> gradient) const = 0;
+
+  /// About how many multiplications `addCurvature` takes for `outputs` outputs.
+  [[nodiscard]] virtual double curvatureWork(std::size_t outputs) const = 0;
+  /// Adds the second derivatives of the sum of something over the rows by the parameters to the lower triangle of
+  /// `matrix`, which is square and column-major, with one column for each parameter; `curvatureOf` tells that
+  /// something's derivatives by a row's scores, and may be called from several threads at once. Columns are shared
+  /// among threads; the result does not depend on how many.
+  virtual void addCurvature(std::size_t outputs, RowCurvature curvatureOf, std::span<double> matrix) const = 0;
 
   /// The model that gives unprepared examples the scores that `parameters` give here.
   [[nodiscard]] virtual inferra::LinearModel modelOf(std::span<const double> parameters) const;
@@ -54,6 +64,8 @@ class SparseDesign final : public Design {
   [[nodiscard]] std::size_t entryCount() const override { return rows_.values.size(); }
   [[nodiscard]] std::vector<double> squareSums() const override;
   double sweep(std::span<const double> parameters, Response respond, std::span<double> gradient) const override;
+  [[nodiscard]] double curvatureWork(std::size_t outputs) const override;
+  void addCurvature(std::size_t outputs, RowCurvature curvatureOf, std::span<double> matrix) const override;
 
  private:
   const inferra::SparseRows& rows_;
@@ -71,6 +83,8 @@ class DenseDesign final : public Design {
   [[nodiscard]] std::size_t entryCount() const override { return rows_.values.size(); }
   [[nodiscard]] std::vector<double> squareSums() const override { return squareSums_; }
   double sweep(std::span<const double> parameters, Response respond, std::span<double> gradient) const override;
+  [[nodiscard]] double curvatureWork(std::size_t outputs) const override;
+  void addCurvature(std::size_t outputs, RowCurvature curvatureOf, std::span<double> matrix) const override;
   [[nodiscard]] inferra::LinearModel modelOf(std::span<const double> parameters) const override;
 
  private:

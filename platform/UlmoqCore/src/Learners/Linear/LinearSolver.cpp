@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include <Eigen/Cholesky>
 #include <Eigen/Core>
 
 namespace quenfold::ulmoq {
@@ -15,6 +16,12 @@ using Vector = Eigen::ArrayXd;
 
 constexpr std::size_t rememberedSteps = 10;
 constexpr std::size_t mostInnerSteps = 200;
+/// Up to this many parameters, the second derivatives may be held as a matrix and factorised.
+constexpr std::size_t mostDirectParameters = 2048;
+/// What the work costs, in multiplications of those that form the second derivatives: a sweep costs about this much for
+/// each entry besides its multiplications, so does forming them for each pair of entries in a row, and a blocked
+/// factorisation this much for each of its multiplications.
+constexpr double entryCost = 8, pairCost = 4, factorisingCost = 0.35;
 /// A Newton step is solved for until its residual has shrunk to this share.
 constexpr double roughResidual = 0.02;
 constexpr double exactResidual = 1e-8;
@@ -92,6 +99,25 @@ class Objective {
     return product + (l2_ + damping * diagonal_) * direction;
   }
 
+  /// The second derivatives at the point that was evaluated last, as a matrix of which only the lower triangle is
+  /// filled.
+  [[nodiscard]] Eigen::MatrixXd curvatureMatrix() const {
+    Eigen::MatrixXd matrix = Eigen::MatrixXd::Zero(size(), size());
+    const auto curvatureOf = [&](std::size_t row, std::span<double> curvature) {
+      const auto slopes = std::span(slopes_).subspan(row * outputs_, outputs_);
+      for (std::size_t output = 0; output < outputs_; ++output) {  // column by column, as the loss multiplies
+        const std::span<double> column = curvature.subspan(output * outputs_, outputs_);
+        std::ranges::fill(column, 0);
+        column[output] = 1;
+        loss_.curve(row, slopes, column);
+        weigh(row, column);
+      }
+    };
+    design_.addCurvature(outputs_, curvatureOf, {matrix.data(), static_cast<std::size_t>(matrix.size())});
+    matrix.diagonal() += (l2_ + damping * diagonal_).matrix();
+    return matrix;
+  }
+
   /// The gradient, with the L1 penalty's kink at zero resolved towards the steepest descent.
   [[nodiscard]] Vector slopeAt(const Point& point) const {
     return (point.parameters == 0).select(shrunk(point.gradient, l1_), point.gradient + l1_ * point.parameters.sign());
@@ -118,23 +144,39 @@ class Objective {
   std::vector<float> slopes_;
 };
 
+/// The factors of the second derivatives at a recent point, or nothing. They make a better preconditioner than the
+/// diagonal where features are nearly collinear, and an exact one at the point where they were taken.
+using Factors = std::optional<Eigen::LLT<Eigen::MatrixXd>>;
+
+/// A Newton step, and the number of inner steps that it took.
+struct InnerSolution {
+  Vector step;
+  std::size_t count;
+};
+
 /// Solves for the Newton step by preconditioned conjugate gradients, which never form the matrix.
-Vector newtonStep(const Objective& objective, const Vector& slope, double share) {
+InnerSolution newtonStep(const Objective& objective, const Vector& slope, double share, const Factors& factors) {
+  const auto precondition = [&](const Vector& residual) -> Vector {
+    if (factors) return factors->solve(residual.matrix()).array();
+    return residual / objective.diagonal();
+  };
   Vector step = Vector::Zero(objective.size());
   Vector residual = -slope;
-  Vector direction = residual / objective.diagonal();
+  Vector direction = precondition(residual);
   double error = dot(residual, direction);
   const double goal = error * share * share;
-  for (std::size_t count = 0; count < mostInnerSteps && error > goal; ++count) {
+  std::size_t count = 0;
+  for (; count < mostInnerSteps && error > goal; ++count) {
     const Vector curved = objective.curved(direction);
     const double curvature = dot(direction, curved);
-    if (!(curvature > 0)) return count == 0 ? direction : step;
+    if (!(curvature > 0)) return {count == 0 ? direction : step, count};
     step += error / curvature * direction;
     residual -= error / curvature * curved;
-    const double previous = std::exchange(error, (residual.square() / objective.diagonal()).sum());
-    direction = residual / objective.diagonal() + error / previous * direction;
+    const Vector preconditioned = precondition(residual);
+    const double previous = std::exchange(error, dot(residual, preconditioned));
+    direction = preconditioned + error / previous * direction;
   }
-  return step;
+  return {step, count};
 }
 
 /// The Newton step under an L1 penalty: minimises the quadratic model plus the penalty by accelerated proximal
@@ -220,7 +262,32 @@ std::optional<Point> searchLine(Objective& objective, const Point& from, const V
 inferra::LinearModel fitLinear(const Design& design, const Loss& loss, const LinearOptions& options) {
   const bool newton = options.method == LinearOptions::Method::newton;
   const double residual = loss.isQuadratic() ? exactResidual : roughResidual;
+  // Factors of the second derivatives are taken once the inner steps since the last have cost more multiplications
+  // than taking them anew, so that a fit spends at most about twice what the better of the two ways would. An exact
+  // solve by conjugate gradients counts as spent before it starts: on nearly collinear features it takes all its steps.
+  const std::size_t outputs = loss.outputCount();
+  const auto parameters = static_cast<double>((design.width() + 1) * outputs);
+  bool factorises = newton && options.l1 == 0 && (design.width() + 1) * outputs <= mostDirectParameters;
+  const double factorising = factorises ? design.curvatureWork(outputs) + pairCost * design.curvatureWork(1) +  // pairs
+                                              factorisingCost * parameters * parameters * parameters / 6
+                                        : 0;
+  const double innerStep = static_cast<double>(design.entryCount()) * (2 * static_cast<double>(outputs) + entryCost);
+  double spent = loss.isQuadratic() ? static_cast<double>(mostInnerSteps) * innerStep : 0;
   Objective objective(design, loss, options);
+  Factors factors;
+  const auto newtonStepFor = [&](const Vector& slope) {
+    if (factorises && spent >= factorising) {
+      factors.emplace(objective.curvatureMatrix());
+      spent = 0;
+      if (factors->info() != Eigen::Success) {  // not positive definite in floating point: the diagonal will do
+        factors.reset();
+        factorises = false;
+      }
+    }
+    InnerSolution solution = newtonStep(objective, slope, residual, factors);
+    spent += static_cast<double>(solution.count) * (innerStep + (factors ? 2 * parameters * parameters : 0));
+    return std::move(solution.step);
+  };
   History history;
   Point point = objective.at(Vector::Zero(objective.size()));
   for (std::size_t iteration = 1; iteration <= options.maxIterations; ++iteration) {
@@ -228,7 +295,7 @@ inferra::LinearModel fitLinear(const Design& design, const Loss& loss, const Lin
     if (slope.abs().maxCoeff() <= options.tolerance) break;
     const Vector step = !newton          ? history.step(slope, objective.diagonal())
                         : options.l1 > 0 ? proximalNewtonStep(objective, point, slope)
-                                         : newtonStep(objective, slope, residual);
+                                         : newtonStepFor(slope);
     std::optional<Point> next = searchLine(objective, point, slope, options.stepSize * step, !newton);
     if (!next) break;
     if (!newton) history.record(point, *next);

@@ -14,7 +14,9 @@ namespace quenfold::ulmoq {
 struct LinearOptions {
   enum class Method {
     lbfgs,  ///< About one sweep over the examples for each iteration; wants dozens of iterations.
-    newton  ///< Up to hundreds of sweeps for each iteration; about ten iterations converge.
+    /// Up to hundreds of sweeps for each iteration, or a few once the second derivatives have been factorised (for up
+    /// to 2048 weights and biases); about ten iterations converge.
+    newton
   };
 
   Method method = Method::lbfgs;
