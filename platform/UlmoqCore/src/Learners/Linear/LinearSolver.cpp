@@ -9,6 +9,8 @@
 #include <Eigen/Cholesky>
 #include <Eigen/Core>
 
+#include <Kembrik/Parallel.hpp>
+
 namespace quenfold::ulmoq {
 namespace {
 
@@ -277,7 +279,10 @@ inferra::LinearModel fitLinear(const Design& design, const Loss& loss, const Lin
   Factors factors;
   const auto newtonStepFor = [&](const Vector& slope) {
     if (factorises && spent >= factorising) {
-      factors.emplace(objective.curvatureMatrix());
+      const Eigen::MatrixXd curvature = objective.curvatureMatrix();
+      // Eigen's products divide their work evenly among OpenMP's threads, so it gets only the idle processors.
+      const kembrik::ThreadLimit limit(kembrik::freeThreadCount());
+      factors.emplace(curvature);
       spent = 0;
       if (factors->info() != Eigen::Success) {  // not positive definite in floating point: the diagonal will do
         factors.reset();
