@@ -5,8 +5,7 @@
 
 #include <quenfold/Wrappers/EntryPoints/Tables.h>
 #include <quenfold/Wrappers/EntryPoints/Values.h>
-#include <quenfold/Wrappers/Handling.hpp>
-#include <quenfold/Wrappers/Log.hpp>
+#include <quenfold/quenfold.hpp>  // which alone reaches `handling`, `handle` and `log`
 
 #include "Support/Outcomes.hpp"
 #include "Support/TemporaryFolder.hpp"
