@@ -1,7 +1,8 @@
 #pragma once
 
 /// @file
-/// All that an application needs of Quenfold.
+/// All that an application needs of Quenfold, with the checked calls into the core (`handling`, `handle`) and the
+/// message log (`log`).
 
 #include <quenfold/DataTables/ColumnOperators.hpp>
 #include <quenfold/DataTables/ProportionalSplit.hpp>
@@ -22,4 +23,6 @@
 #include <quenfold/Models/Tasks/TextClassification/VxTextClassifier.hpp>
 #include <quenfold/Models/Tasks/WordEmbedding/VxWordEmbedding.hpp>
 #include <quenfold/Models/Tasks/WordTagging/VxWordTagger.hpp>
+#include <quenfold/Wrappers/Handling.hpp>
+#include <quenfold/Wrappers/Log.hpp>
 #include <quenfold/Wrappers/QuenfoldError.hpp>

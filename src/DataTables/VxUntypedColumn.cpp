@@ -129,7 +129,15 @@ Mirror VxUntypedColumn::customMirror() const { return {{{"count", count()}, {"ty
 
 std::string VxUntypedColumn::plainName(const std::type_info& type) {
   if (type == typeid(std::int64_t)) return "Int";
+  // The other whole numbers by their widths.
   if (type == typeid(long long)) return "Int64";
+  if (type == typeid(std::int32_t)) return "Int32";
+  if (type == typeid(std::int16_t)) return "Int16";
+  if (type == typeid(std::int8_t)) return "Int8";
+  if (type == typeid(std::uint64_t) || type == typeid(unsigned long long)) return "UInt64";
+  if (type == typeid(std::uint32_t)) return "UInt32";
+  if (type == typeid(std::uint16_t)) return "UInt16";
+  if (type == typeid(std::uint8_t)) return "UInt8";
   if (type == typeid(bool)) return "Bool";
   if (type == typeid(double)) return "Double";
   if (type == typeid(std::string)) return "String";

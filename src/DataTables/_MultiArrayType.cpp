@@ -25,6 +25,9 @@ VxMultiArray viewOf(const QNFMultiArray& array) {
 
 _MultiArrayType::_MultiArrayType(const VxMultiArray& array) : contents_(asDoubles(array)) {}
 
+_MultiArrayType::_MultiArrayType(const std::vector<std::int64_t>& shape)
+    : contents_(shape, VxMultiArrayDataType::double_) {}
+
 std::optional<_MultiArrayType> _MultiArrayType::from(const VxDataValue& cell) { return cell.multiArrayValue(); }
 
 std::optional<_MultiArrayType> _MultiArrayType::from(const QNFFeatureValue& value) {

@@ -1,5 +1,6 @@
 #include <array>
 #include <memory>
+#include <utility>
 
 #include <Kembrik/Log.hpp>
 #include <Kembrik/Unicode.hpp>
@@ -40,12 +41,32 @@ constexpr std::array rewrites{tableMap, columnMap, table, column,  drop,  sequen
                               double_,  integer,   error, archive, limit, supportedStackTypes,
                               sortTypes};
 
+/// `words` in the library's words.
+std::string rewritten(std::string words) {
+  for (const ErrorString& entry : rewrites)
+    words = kembrik::replacingOccurrences(words, entry.true_, entry.sanitized, entry.matching);
+  return words;
+}
+
+/// The core's message in the library's words. The core marks what it quotes (the user's names and paths, and the
+/// messages of other libraries): that is kept as it is, and loses its marks. A quotation that never closes runs to the
+/// end of the message.
 std::string inLibraryWords(const char* coreMessage) {
   if (!coreMessage) return "The core failed without giving a reason.";
-  std::string message = kembrik::repairedUTF8(coreMessage);
-  for (const ErrorString& entry : rewrites)
-    message = kembrik::replacingOccurrences(message, entry.true_, entry.sanitized, entry.matching);
-  return message;
+  const std::string marked = kembrik::repairedUTF8(coreMessage);
+  std::string message, words;
+  for (std::size_t place = 0; place < marked.size(); ++place) {
+    if (marked[place] != UQ_QUOTE_OPEN) {
+      words += marked[place];
+      continue;
+    }
+    message += rewritten(std::exchange(words, {}));
+    for (++place; place < marked.size() && marked[place] != UQ_QUOTE_CLOSE; ++place) {
+      if (marked[place] == UQ_QUOTE_ESCAPE && place + 1 < marked.size()) ++place;
+      message += marked[place];
+    }
+  }
+  return message + rewritten(std::move(words));
 }
 
 }  // namespace

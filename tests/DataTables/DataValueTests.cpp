@@ -161,6 +161,22 @@ TEST(MultiArrayCell, SharesDoublesAndCopiesOtherNumbersWhateverTheirStrides) {
   EXPECT_EQ((copied[{1, 0}]), 4);
 }
 
+TEST(MultiArrayCell, OfAShapeHoldsDoublesOfThatShape) {
+  struct Case {
+    VxMultiArray::Index shape;
+    const char* description;
+  };
+  for (const auto& [shape, description] :
+       {Case{{2, 3}, "Double 2 x 3 array [0, 0, 0, 0, 0, 0]"}, {{4, 0}, "Double 4 x 0 array []"}}) {
+    const MultiArray cell(shape);
+    EXPECT_EQ(cell.vxMultiArray().dataType(), VxMultiArrayDataType::double_) << description;
+    EXPECT_EQ(cell.vxMultiArray().shape(), shape) << description;
+    EXPECT_EQ(cell.description(), description);
+  }
+  EXPECT_EQ((MultiArray({2, 3})[{1, 2}]), 0);
+  EXPECT_THROW(MultiArray({2, -1}), KBError);
+}
+
 TEST(MultiArrayCell, OutlivesItsColumnAndCannotChangeIt) {
   const VxDataValue outliving = VxUntypedColumn{pairOf(1, 2)}[0];
   EXPECT_EQ(outliving, pairOf(1, 2));

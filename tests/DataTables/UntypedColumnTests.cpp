@@ -152,6 +152,8 @@ TEST(UntypedColumn, MapsToTheTypesThatHaveAConversion) {
       {lists.mapTo<std::vector<std::int64_t>>(),
        "Unable to map Elements in the given SequenceType to type Array<Int>."},
       {Column().mapTo<bool>(), "Unable to map to type Bool."},
+      {Column().mapTo<std::int32_t>(), "Unable to map to type Int32."},
+      {lists.mapTo<std::vector<std::uint8_t>>(), "Unable to map to type Array<UInt8>."},
       {lists.mapTo<std::map<std::string, std::vector<bool>>>(),
        "Unable to map to type Dictionary<String, Array<Bool>>."},
       {lists.mapTo<VxDataValue::MultiArrayType>(), "Unable to map to type MultiArrayType."},

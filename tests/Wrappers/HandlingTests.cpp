@@ -1,12 +1,14 @@
+#include <functional>
 #include <memory>
 
 #include <UlmoqCore/Models.h>
 
+#include <quenfold/Wrappers/EntryPoints/Tables.h>
 #include <quenfold/Wrappers/EntryPoints/Values.h>
-#include <quenfold/Wrappers/Handling.hpp>
-#include <quenfold/Wrappers/Log.hpp>
+#include <quenfold/quenfold.hpp>  // which alone reaches `handling`, `handle` and `log`
 
 #include "Support/Outcomes.hpp"
+#include "Support/TemporaryFolder.hpp"
 
 namespace quenfold {
 namespace {
@@ -46,6 +48,54 @@ TEST(Handling, RewritesLogsAndThrowsTheCoresMessage) {
     EXPECT_EQ(test::outputOf([&] { reason = test::messageOf<QuenfoldError>(fail); }), "");
     EXPECT_THAT(reason, testing::HasSubstr("'" + std::string(library) + "'"));
     EXPECT_THAT(capture.records(), ElementsAre(KBLogRecord{"", "", KBLogType::error, reason + " \n"}));
+  }
+}
+
+TEST(Handling, KeepsWhatTheCoreQuotesAndDropsTheMarks) {
+  // The marks of UlmoqCore/Types.h, put into the name of a kind of model that the core does not know.
+  for (auto [core, library] : {std::pair{"list \x0E"
+                                         "list_Price\x0F list",
+                                         "SequenceType list_Price SequenceType"},
+                               {"\x0E"
+                                "a\x10\x0F"
+                                "b\x10\x10\x0F"
+                                "float",
+                                "a\x0F"
+                                "b\x10"
+                                "Double"},
+                               {"\x0F"
+                                "float \x0E"
+                                "float",
+                                "\x0F"
+                                "Double float"}}) {
+    const auto fail = [name = core] { return handling(uq_v1_model_new, name); };
+    EXPECT_THAT(test::messageOf<QuenfoldError>(fail), testing::HasSubstr("'" + std::string(library) + "'")) << core;
+  }
+}
+
+TEST(Handling, NamesFilesFoldersAndColumnsAsTheUserGaveThem) {
+  const test::TemporaryFolder folder;
+  const std::string missing = folder / "my_playlist_floats/playlist.csv";
+  const std::string damaged = folder.write("my_playlist_floats/floats.csv", "List_Price\n\"1\n");
+  const auto read = [](const std::string& path) {
+    return [=] { __QNFDestroyTable(handling(__QNFCreateTableFromPath, path.c_str(), true, nullptr)); };
+  };
+  const auto column = [](const char* name) {
+    return [=] {
+      const std::unique_ptr<uq_tabra, void (*)(void*)> table(__QNFCreateTable(), __QNFDestroyTable);
+      __QNFDestroyColumn(handling(__QNFGetColumn, table.get(), name));
+    };
+  };
+  const std::pair<std::function<void()>, std::string> cases[] = {
+      {read(missing), missing},
+      {read(damaged), "Cannot read '" + damaged + "': "},
+      {column("List_Price"), "column named 'List_Price'"},
+      {column("float_amount"), "column named 'float_amount'"},
+  };
+  for (const auto& [fail, name] : cases) {
+    const std::string reason = test::messageOf<QuenfoldError>(fail);
+    EXPECT_THAT(reason, testing::HasSubstr(name));
+    EXPECT_THAT(reason, testing::Not(testing::ContainsRegex("[\x0E\x0F\x10]"))) << reason;
   }
 }
 

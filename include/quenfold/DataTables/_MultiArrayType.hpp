@@ -19,6 +19,11 @@ class _MultiArrayType {
   _MultiArrayType() = default;
   /// Shares `array` if it holds doubles, and otherwise copies its numbers into one that does.
   explicit _MultiArrayType(const VxMultiArray& array);
+  /// A new array of doubles with one extent for each dimension, its elements zeros, packed in row-major order.
+  /// Throws `KBError` for a negative extent, or a shape too large to allocate.
+  ///
+  ///     VxDataValue::MultiArrayType matrix({2, 3});
+  explicit _MultiArrayType(const std::vector<std::int64_t>& shape);
 
   /// The array that is held.
   [[nodiscard]] const VxMultiArray& vxMultiArray() const { return contents_; }

@@ -11,7 +11,8 @@
 namespace quenfold {
 
 /// Does nothing for a null handle. Otherwise puts the core's message into the library's words, writes it to the
-/// structured log at error level, releases `error` and throws `QuenfoldError::generic`.
+/// structured log at error level, releases `error` and throws `QuenfoldError::generic`. What the core quotes (the
+/// user's names of files, folders and columns, and other libraries' messages) is passed on as it is.
 void handle(uq_error* error);
 
 /// A checked call: runs `body(arguments..., slot)` once, with an empty error slot, and returns its result unexamined.

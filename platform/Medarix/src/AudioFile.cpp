@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <sndfile.h>
@@ -9,6 +10,15 @@
 #include <Medarix/AudioFile.hpp>
 
 namespace quenfold {
+namespace {
+
+/// The end of a sentence from libsndfile's `reason`, which may bring a full stop of its own.
+std::string ending(std::string_view reason) {
+  while (reason.ends_with('.') || reason.ends_with(' ') || reason.ends_with('\n')) reason.remove_suffix(1);
+  return std::string(reason) + ".";
+}
+
+}  // namespace
 
 struct MXAudioFile::Handle {
   SNDFILE* file;
@@ -41,7 +51,7 @@ MXAudioFile::MXAudioFile(const URL& url) : url_(url) {
   SF_INFO info{};
   SNDFILE* file = sf_open(url.path().c_str(), SFM_READ, &info);
   if (file == nullptr) {
-    throw KBError("The audio file " + url.path() + " cannot be opened: " + sf_strerror(nullptr) + ".");
+    throw KBError("The audio file " + url.path() + " cannot be opened: " + ending(sf_strerror(nullptr)));
   }
   handle_.reset(new Handle{file});
   if (info.samplerate < 0 || info.channels <= 0 || info.frames < 0) {
@@ -80,7 +90,7 @@ std::size_t MXAudioFile::read(std::span<float> samples) {
     const int code = sf_error(handle_->file);
     const std::string reason = code != SF_ERR_NO_ERROR ? sf_error_number(code) : "it ends early";
     throw KBError("The audio file " + url_.path() + " cannot be read after frame " + std::to_string(position_) +
-                  " of " + std::to_string(length_) + ": " + reason + ".");
+                  " of " + std::to_string(length_) + ": " + ending(reason));
   }
   position_ += count;
   return static_cast<std::size_t>(count);

@@ -50,16 +50,18 @@ TEST(AudioFile, ReadsEveryFormatAtItsRateAndChannels) {
 
 TEST(AudioFile, NamesAFileThatCannotBeOpenedOrEndsEarly) {
   const test::TemporaryFolder folder;
+  // Each message is one sentence, with one full stop, also where libsndfile's reason brings its own.
+  const auto sentence = [](const auto&... parts) { return AllOf(parts..., EndsWith("."), Not(HasSubstr(".."))); };
   EXPECT_THAT(test::messageOf([&] { return MXAudioFile(folder / "none.wav"); }),
-              HasSubstr(folder / "none.wav" + " does not exist"));
+              sentence(HasSubstr(folder / "none.wav" + " does not exist")));
   EXPECT_THAT(test::messageOf([&] { return MXAudioFile(folder.write("text.wav", "no sound at all")); }),
-              HasSubstr(folder / "text.wav" + " cannot be opened"));
+              sentence(HasSubstr(folder / "text.wav" + " cannot be opened")));
 
   const std::string path = test::writeSound(folder / "cut.flac", test::noise(40000, 1), 16000);
   std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
   MXAudioFile cut(path);
   EXPECT_THAT(test::messageOf([&] { return allOf(cut); }),
-              AllOf(HasSubstr(path), HasSubstr("cannot be read after frame"), HasSubstr("of 40000")));
+              sentence(HasSubstr(path), HasSubstr("cannot be read after frame"), HasSubstr("of 40000")));
 }
 
 TEST(AudioFile, CountsTheFramesOfAnOggFileCutShortOfItsLastPage) {

@@ -16,7 +16,7 @@ typedef uq_ft_type __QNFFeatureValueType;
 /// @name Errors
 /// @{
 
-/// The message lives as long as the error.
+/// The message lives as long as the error. What it quotes stands between the marks of UlmoqCore/Types.h.
 const char* __QNFErrorMessage(const uq_error* error);
 /// @}
 

@@ -45,7 +45,13 @@ enum {
   UQ_FT_NDARRAY = 9
 };
 
-/// The sentence that says what went wrong, or null if `error` is no error.
+/// The marks of a quotation in the message of an error. The user's own names and paths (of columns, tables, files and
+/// folders, and the texts the user gave) and the messages of other libraries stand between `UQ_QUOTE_OPEN` and
+/// `UQ_QUOTE_CLOSE`, so that a caller that puts the core's words into its own can leave them as they are. Inside a
+/// quotation, `UQ_QUOTE_ESCAPE` stands before each closing mark or escape that the quoted text itself holds.
+enum { UQ_QUOTE_OPEN = 0x0E, UQ_QUOTE_CLOSE = 0x0F, UQ_QUOTE_ESCAPE = 0x10 };
+
+/// The sentence that says what went wrong, with its quotations marked, or null if `error` is no error.
 const char* uq_v1_error_message(const uq_error* error);
 
 /// Releases a handle of any kind. Null is allowed.

@@ -21,7 +21,7 @@ auto whileReading(std::string_view path, const Body& body) {
   try {
     return body();
   } catch (const Error& error) {
-    throw Error("Cannot read '{}': {}", path, error.what());
+    throw Error("Cannot read '{}': {}", quotation(path), error.marked());
   }
 }
 

@@ -23,7 +23,7 @@ std::string currentMessage() {
   } catch (const std::length_error&) {
     return outOfMemoryMessage;
   } catch (const std::exception& exception) {
-    return exception.what();
+    return reasonOf(exception);
   } catch (...) {
     return "The operation failed for an unknown reason.";
   }

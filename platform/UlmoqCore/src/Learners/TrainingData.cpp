@@ -40,13 +40,14 @@ std::pair<Table, std::optional<Table>> trainingTablesOf(const Parameters& argume
 
 Classes classesOf(const Column& column, std::string_view name, std::size_t fewest) {
   for (std::size_t row = 0; row < column.size(); ++row)
-    if (column.isMissing(row)) throw Error("The label in row {} of column '{}' is missing.", row, name);
+    if (column.isMissing(row)) throw Error("The label in row {} of column '{}' is missing.", row, quotation(name));
   if (column.type() != Type::integer && column.type() != Type::text)
-    throw Error("The labels in column '{}' must be of type Int or String, not {}.", name, nameOf(column.type()));
+    throw Error("The labels in column '{}' must be of type Int or String, not {}.", quotation(name),
+                nameOf(column.type()));
 
   RowLabels rows = rowLabelsOf(column);
   if (rows.labels.size() < fewest)
-    throw Error("Column '{}' must hold at least {} different labels, but it holds {}.", name, fewest,
+    throw Error("Column '{}' must hold at least {} different labels, but it holds {}.", quotation(name), fewest,
                 rows.labels.size());
   const Column distinct = columnOf(rows.labels, column.type());
   return {distinct, labelsOf(distinct), std::move(rows.ofRow)};

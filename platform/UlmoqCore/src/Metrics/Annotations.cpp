@@ -40,11 +40,13 @@ template <class Read>
 auto readObjects(const Value& cell, std::string_view location, std::string_view noun, const Read& read) {
   std::vector<decltype(read(cell))> objects;
   if (cell.isUndefined()) return objects;
-  if (cell.type() != Type::list) throw Error("The {}s of the image '{}' are not a sequence.", noun, location);
+  if (cell.type() != Type::list)
+    throw Error("The {}s of the image '{}' are not a sequence.", noun, quotation(location));
   try {
     for (const Value& object : cell.list()) objects.push_back(read(object));
   } catch (const Error& error) {
-    throw Error("The {} at index {} of the image '{}' is malformed: {}.", noun, objects.size(), location, error.what());
+    throw Error("The {} at index {} of the image '{}' is malformed: {}.", noun, objects.size(), quotation(location),
+                error.marked());
   }
   return objects;
 }
@@ -72,7 +74,7 @@ std::vector<std::string> readLocations(const Table& table, const std::string& co
   std::vector<std::string> locations;
   for (std::size_t row = 0; row < cells.size(); ++row) {
     if (cells.type() != Type::text || cells.isMissing(row))
-      throw Error("Column '{}' has no image path in row {}.", column, row);
+      throw Error("Column '{}' has no image path in row {}.", quotation(column), row);
     locations.emplace_back(cells.text(row));
   }
   return locations;

@@ -13,7 +13,7 @@ Column containersOf(const Table& table, const std::string& name) {
   const Column& column = table.column(name);
   if (column.type() == Type::array) return converted(column, Type::list);
   if (column.type() == Type::list || column.type() == Type::dictionary) return column;
-  throw Error("Column '{}' must be of type Sequence, Dictionary or MultiArray, but is of type {}.", name,
+  throw Error("Column '{}' must be of type Sequence, Dictionary or MultiArray, but is of type {}.", quotation(name),
               nameOf(column.type()));
 }
 
@@ -135,7 +135,7 @@ Table unpacked(const Table& table, const std::string& name, const Unpacking& unp
   const auto& [prefix, types, fill, limit] = unpacking;
   const EntryFinder finder(containersOf(table, name));
   const List keys = limit.empty() ? finder.keys() : limit;
-  if (keys.empty()) throw Error("Column '{}' has no elements to unpack.", name);
+  if (keys.empty()) throw Error("Column '{}' has no elements to unpack.", quotation(name));
   if (!types.empty() && types.size() != keys.size())
     throw Error("The limit and column_types must agree in length: there are {} types for {} columns.", types.size(),
                 keys.size());

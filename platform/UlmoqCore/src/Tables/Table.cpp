@@ -15,7 +15,7 @@ const Column* Table::find(std::string_view name) const {
 
 std::size_t Table::positionOf(std::string_view name) const {
   const auto entry = positions_.find(name);
-  if (entry == positions_.end()) throw Error("The table has no column named '{}'.", name);
+  if (entry == positions_.end()) throw Error("The table has no column named '{}'.", quotation(name));
   return entry->second;
 }
 
@@ -89,7 +89,8 @@ Table Table::appending(const Table& other) const {
   if (other.columns_.empty()) return *this;
   for (const auto& [having, lacking] : {std::pair{this, &other}, {&other, this}})
     for (const std::string& name : having->names_)
-      if (!lacking->find(name)) throw Error("The tables cannot be appended: only one has a column named '{}'.", name);
+      if (!lacking->find(name))
+        throw Error("The tables cannot be appended: only one has a column named '{}'.", quotation(name));
 
   Table both = *this;
   for (std::size_t position = 0; position < columnCount(); ++position) {
@@ -100,12 +101,12 @@ Table Table::appending(const Table& other) const {
 }
 
 void Table::requireUnused(std::string_view name) const {
-  if (find(name)) throw Error("The table already has a column named '{}'.", name);
+  if (find(name)) throw Error("The table already has a column named '{}'.", quotation(name));
 }
 
 void Table::requireLength(std::string_view name, const Column& column) const {
   if (!columns_.empty() && column.size() != rowCount())
-    throw Error("Column '{}' has {} rows, but the table has {}.", name, column.size(), rowCount());
+    throw Error("Column '{}' has {} rows, but the table has {}.", quotation(name), column.size(), rowCount());
 }
 
 }  // namespace quenfold::ulmoq

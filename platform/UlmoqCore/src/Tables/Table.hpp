@@ -73,7 +73,7 @@ auto inColumn(std::string_view name, const Body& body) {
   try {
     return body();
   } catch (const Error& error) {
-    throw Error("Column '{}': {}", name, error.what());
+    throw Error("Column '{}': {}", quotation(name), error.marked());
   }
 }
 

@@ -1,5 +1,7 @@
 #include <utility>
 
+#include <Inferra/Text/WordEmbedding.hpp>
+#include <Inferra/VxModel.hpp>
 #include <Lexora/Model.hpp>
 
 #include <quenfold/DataTables/_ResultType.hpp>
@@ -27,6 +29,16 @@ void requireTexts(const VxDataTable& table, const std::string& textColumn, const
   }
 }
 
+/// The compiled copy of the model at `file`, which has to be a word embedding. It is checked here, since the core would
+/// name the copy rather than the file that the user gave.
+URL compiledEmbedding(const URL& file) {
+  const URL compiled = VxModel::compileModelAtURL(file);
+  const std::string kind = VxModel::modelWithContentsOfURL(compiled).kind();
+  if (kind != inferra::WordEmbedding::tag)
+    throw QuenfoldError::type("The model '" + file.path() + "' is of the kind '" + kind + "', not a word embedding.");
+  return compiled;
+}
+
 /// The location of the vectors that the core reads.
 URL customEmbeddingLocation(const URL& file) {
   if (!file.isFileURL()) throw QuenfoldError::generic("URL Parameter has to be a valid file URL.");
@@ -34,7 +46,7 @@ URL customEmbeddingLocation(const URL& file) {
   const auto notice = [](const std::string& text) { log(text, KBLogType::info); };
   if (extension == "vxmodel") {
     notice("A URL to a VxModel file was provided. Compiling the VxModel.\n");
-    return VxModel::compileModelAtURL(file);
+    return compiledEmbedding(file);
   }
   if (extension == "vxmodelc") {
     notice("A URL to a compiled VxModel was provided.\n");

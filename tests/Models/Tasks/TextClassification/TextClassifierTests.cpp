@@ -6,6 +6,7 @@
 #include <Kembrik/System.hpp>
 #include <Lexora/Model.hpp>
 
+#include <quenfold/Models/Tasks/Gazetteer/VxGazetteer.hpp>
 #include <quenfold/Models/Tasks/TextClassification/VxTextClassifier.hpp>
 #include <quenfold/Models/Tasks/WordEmbedding/VxWordEmbedding.hpp>
 
@@ -123,6 +124,12 @@ TEST_F(TextClassifier, RefusesTablesAndParametersItCannotTrainOn) {
   EXPECT_EQ(printed, "Text at row #3 is not a string.\n");
   EXPECT_THAT(outputOf([&] { return messageOf(train(good, custom(folder / "missing.dat"))); }),
               HasSubstr("A URL to a dat file was provided.\n\n"));
+
+  // A model of another kind is named by the file that was given, not by its compiled copy.
+  const std::string places = folder / "places.vxmodel";
+  VxGazetteer(VxGazetteer::Dictionary{{"city", {"Paris"}}}).write(URL(places));
+  EXPECT_EQ(messageOf<QuenfoldError>(train(good, custom(places))),
+            "The model '" + places + "' is of the kind 'gazetteer', not a word embedding.");
 }
 
 TEST_F(TextClassifier, EveryAlgorithmAnswersAlikeOnEveryRoadAndKeepsWhatItNeeds) {

@@ -87,7 +87,7 @@ Chunk readChunk(Parser parser, std::size_t end, bool isInArray) {
       try {
         cells.append(value);
       } catch (const Error& error) {
-        parser.fail(fmt::format("Column '{}': {}", name, error.what()));
+        parser.fail(fmt::format("Column '{}': {}", quotation(name), error.marked()));
       }
       rows.push_back(static_cast<Row>(chunk.rowCount));
     });

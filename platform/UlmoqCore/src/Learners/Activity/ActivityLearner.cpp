@@ -58,11 +58,12 @@ std::vector<Column> channelsOf(const Table& table, const std::vector<std::string
   std::vector<Column> channels;
   for (const std::string& name : features) {
     const Column* column = table.find(name);
-    if (!column) throw Error("The table has no feature column '{}'.", name);
+    if (!column) throw Error("The table has no feature column '{}'.", quotation(name));
     if (!column->isNumeric() && !(column->type() == Type::undefined && column->size() == 0))
-      throw Error("The feature column '{}' must hold numbers, not {}.", name, nameOf(column->type()));
+      throw Error("The feature column '{}' must hold numbers, not {}.", quotation(name), nameOf(column->type()));
     for (std::size_t row = 0; row < column->size(); ++row)
-      if (column->isMissing(row)) throw Error("The sample in row {} of feature column '{}' is missing.", row, name);
+      if (column->isMissing(row))
+        throw Error("The sample in row {} of feature column '{}' is missing.", row, quotation(name));
     channels.push_back(*column);
   }
   return channels;
@@ -207,9 +208,10 @@ std::vector<std::string> featuresOf(Options& options, const Table& table, const 
   };
   auto features = options.find<std::vector<std::string>>("features");
   if (!features) std::erase_if(features.emplace(table.names()), isOther);
-  if (features->empty()) throw Error("There is no sensor column to predict '{}' from.", target);
+  if (features->empty()) throw Error("There is no sensor column to predict '{}' from.", quotation(target));
   for (const std::string& name : *features)
-    if (isOther(name)) throw Error("The column '{}' cannot be a feature: it holds the labels or the sessions.", name);
+    if (isOther(name))
+      throw Error("The column '{}' cannot be a feature: it holds the labels or the sessions.", quotation(name));
   return std::move(*features);
 }
 
@@ -249,7 +251,7 @@ std::unique_ptr<TrainedModel> learnActivityClassifier(const Parameters& argument
   checkedRowCount(data.rowCount());
   const auto target = arguments.get<std::string>("target");
   const auto sessionColumn = arguments.get<std::string>("session_id", "session_id");
-  if (!data.find(sessionColumn)) throw Error("The table has no session column '{}'.", sessionColumn);
+  if (!data.find(sessionColumn)) throw Error("The table has no session column '{}'.", quotation(sessionColumn));
   const Windowing windowing{featuresOf(options, data, target, sessionColumn), windowSize, sessionColumn};
   options.finish();
   const Validation validation = validationOf(arguments);

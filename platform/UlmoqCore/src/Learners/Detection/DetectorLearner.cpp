@@ -98,7 +98,7 @@ ObjectDetector train(const Table& table, const std::optional<Table>& validation,
   LabelNumbers numbers;
   const AnnotatedImages images = readAnnotations(table, columns, numbers);
   const std::vector<std::string> labels = numbers.labels();
-  if (labels.empty()) throw Error("Column '{}' holds no object to learn from.", columns.annotations);
+  if (labels.empty()) throw Error("Column '{}' holds no object to learn from.", quotation(columns.annotations));
 
   const Examples examples(images, detection::canvasFor(images), bytesForKeptImages);
   if (validation) checkValidation(*validation, columns, examples.canvas());

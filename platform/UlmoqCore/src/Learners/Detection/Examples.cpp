@@ -68,8 +68,8 @@ std::shared_ptr<const Example> Examples::load(std::size_t index) const {
   for (LabeledBox& object : example->objects) {
     const inferra::Region inside = inferra::clipped(object.box, width, height);
     if (inside.width == 0 || inside.height == 0)
-      throw Error("The image '{}' has {} by {} pixels, and a box that lies outside them.", images_.locations[index],
-                  picture.fullWidth, picture.fullHeight);
+      throw Error("The image '{}' has {} by {} pixels, and a box that lies outside them.",
+                  quotation(images_.locations[index]), picture.fullWidth, picture.fullHeight);
     object.box = inferra::scaled(inside, example->picture.width / width, example->picture.height / height);
   }
   return example;

@@ -32,7 +32,7 @@ std::vector<URL> imageFilesOf(const Table& table, std::string_view column) {
   std::vector<URL> files;
   for (std::size_t row = 0; row < cells.size(); ++row) {
     if (cells.type() != Type::text || cells.isMissing(row)) {
-      throw Error("Row {} of the column '{}' does not hold the location of an image.", row, column);
+      throw Error("Row {} of the column '{}' does not hold the location of an image.", row, quotation(column));
     }
     files.push_back(URL::fromStringOrPath(cells.text(row)));
   }

@@ -71,7 +71,8 @@ Extractor customExtractorIn(Options& options) {
 
   const VxModel model = VxModel::modelWithContentsOfURL(URL::fromStringOrPath(*path));
   const auto network = model.predictor<inferra::ImageNetwork>();
-  if (!network) throw Error("The model '{}' is no network on images, so it cannot extract their features.", *path);
+  if (!network)
+    throw Error("The model '{}' is no network on images, so it cannot extract their features.", quotation(*path));
   return std::make_shared<inferra::NetworkFeatures>(network->featuresAt(output));
 }
 

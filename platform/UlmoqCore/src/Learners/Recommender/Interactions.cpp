@@ -20,15 +20,15 @@ std::size_t firstMissingRow(const Column& column) {
 
 void requireRatings(const Column& column, std::string_view name) {
   if (column.size() > 0 && !column.isNumeric())
-    throw Error("The ratings in column '{}' must be numbers, but they are of the type {}.", name,
+    throw Error("The ratings in column '{}' must be numbers, but they are of the type {}.", quotation(name),
                 column.isMixed() ? "of several types" : nameOf(column.type()));
   if (column.missingCount() > 0)
-    throw Error("Column '{}', row {}: the rating is missing.", name, firstMissingRow(column));
+    throw Error("Column '{}', row {}: the rating is missing.", quotation(name), firstMissingRow(column));
   if (column.type() != Type::real) return;
   const auto reals = column.reals();
   if (const auto found = std::ranges::find_if(reals, [](double rating) { return !std::isfinite(rating); });
       found != reals.end())
-    throw Error("Column '{}', row {}: the rating is not a finite number.", name, found - reals.begin());
+    throw Error("Column '{}', row {}: the rating is not a finite number.", quotation(name), found - reals.begin());
 }
 
 /// Each user's items in rising order, each once with the mean of its ratings, and no gaps between users.
@@ -86,12 +86,12 @@ void indexByItem(Interactions& interactions) {
 void requireIdentifiers(const Column& column, std::string_view name, Type type) {
   if (column.size() == 0) return;
   if (column.type() != Type::integer && column.type() != Type::text)
-    throw Error("The identifiers in column '{}' must be whole numbers or texts, but they are of the type {}.", name,
-                column.isMixed() ? "of several types" : nameOf(column.type()));
+    throw Error("The identifiers in column '{}' must be whole numbers or texts, but they are of the type {}.",
+                quotation(name), column.isMixed() ? "of several types" : nameOf(column.type()));
   if (column.missingCount() > 0)
-    throw Error("Column '{}', row {}: the identifier is missing.", name, firstMissingRow(column));
+    throw Error("Column '{}', row {}: the identifier is missing.", quotation(name), firstMissingRow(column));
   if (type != Type::undefined && column.type() != type)
-    throw Error("Column '{}' holds identifiers of the type {}, but the model's are of the type {}.", name,
+    throw Error("Column '{}' holds identifiers of the type {}, but the model's are of the type {}.", quotation(name),
                 nameOf(column.type()), nameOf(type));
 }
 

@@ -62,7 +62,7 @@ Rows rowsOf(const ItemNumbers& numbers) { return rawCopyOf(numbers); }
 
 const Column& columnIn(const Table& table, std::string_view name, std::string_view tableName) {
   const Column* column = table.find(name);
-  if (!column) throw Error("The table '{}' has no column '{}'.", tableName, name);
+  if (!column) throw Error("The table '{}' has no column '{}'.", tableName, quotation(name));
   return *column;
 }
 
@@ -316,7 +316,7 @@ std::optional<GivenNeighbours> givenNeighboursIn(const Parameters& arguments, co
   for (const std::string& name : table->names())
     if (name != itemName && name != "similar" && name != "score" && name != "rank")
       throw Error("The nearest items have a column '{}', but only '{}', 'similar', 'score' and 'rank' belong there.",
-                  name, itemName);
+                  quotation(name), quotation(itemName));
   GivenNeighbours given{columnIn(*table, itemName, "nearest_items"), columnIn(*table, "similar", "nearest_items"), {}};
   requireIdentifiers(given.items, itemName, itemType);
   requireIdentifiers(given.similar, "similar", itemType);
@@ -390,7 +390,7 @@ std::unique_ptr<TrainedModel> learnItemSimilarity(const Parameters& arguments) {
     for (std::size_t row = 0; row < ratings.size(); ++row)
       if (ratings.number(row) < 0)
         throw Error("Column '{}', row {}: Jaccard similarity needs ratings of at least 0, but this one is {}.",
-                    names.rating, row, ratings.number(row));
+                    quotation(names.rating), row, ratings.number(row));
   }
   const std::vector<double> means =
       choice.similarity == ItemSimilarity::pearson ? meanRatingsOf(interactions) : std::vector<double>();

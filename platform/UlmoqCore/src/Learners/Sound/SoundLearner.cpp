@@ -40,8 +40,8 @@ RawVector<float> featurePrintsOf(const Table& table, std::string_view name) {
                                                                                           : std::nan(""));
     }
     if (numbers.size() != width || !std::ranges::all_of(numbers, [](double number) { return std::isfinite(number); }))
-      throw Error("Row {} of the column '{}' does not hold a feature print of sound: {} finite numbers.", row, name,
-                  width);
+      throw Error("Row {} of the column '{}' does not hold a feature print of sound: {} finite numbers.", row,
+                  quotation(name), width);
     std::ranges::transform(numbers, &prints[row * width], [](double number) { return static_cast<float>(number); });
   }
   return prints;

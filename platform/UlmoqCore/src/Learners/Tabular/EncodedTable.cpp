@@ -45,7 +45,7 @@ void EncodedTable::Source::encodeValue(std::size_t row, inferra::SparseRows& row
   try {
     encoder.encode(featureValueOf(column[row], encoder.input().type), firstFeature, rows);
   } catch (const std::runtime_error& error) {
-    throw Error("Column '{}', row {}: {}", encoder.input().name, row, error.what());
+    throw Error("Column '{}', row {}: {}", quotation(encoder.input().name), row, reasonOf(error));
   }
 }
 

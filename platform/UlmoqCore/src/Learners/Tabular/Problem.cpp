@@ -17,8 +17,9 @@ std::vector<std::string> featuresOf(Options& options, const Table& table, const 
   const auto isTarget = [&](const std::string& name) { return kembrik::canonicallyEqual(name, target); };
   auto features = options.find<std::vector<std::string>>("features");
   if (!features) std::erase_if(features.emplace(table.names()), isTarget);
-  if (features->empty()) throw Error("There is no feature column to predict '{}' from.", target);
-  if (std::ranges::any_of(*features, isTarget)) throw Error("The target column '{}' cannot be a feature too.", target);
+  if (features->empty()) throw Error("There is no feature column to predict '{}' from.", quotation(target));
+  if (std::ranges::any_of(*features, isTarget))
+    throw Error("The target column '{}' cannot be a feature too.", quotation(target));
   return std::move(*features);
 }
 
@@ -32,8 +33,8 @@ void readClasses(Problem& problem) {
   const Column& column = problem.training.table.column(problem.target);
   Classes classes = classesOf(column, problem.target);
   if (classes.count() * column.size() > mostRowsTimesClasses)
-    throw Error("Column '{}' holds {} different labels, which is too many for a classifier on {} rows.", problem.target,
-                classes.count(), column.size());
+    throw Error("Column '{}' holds {} different labels, which is too many for a classifier on {} rows.",
+                quotation(problem.target), classes.count(), column.size());
   problem.labels = std::move(classes.labels);
   problem.training.classes = std::move(classes.ofRow);
 }
@@ -52,7 +53,7 @@ Examples validationExamples(const Problem& problem, const Table& table) {
       examples.numbers = numbersOf(table, problem.target);
     return examples;
   } catch (const Error& error) {
-    throw Error("The validation data cannot be used. {}", error.what());
+    throw Error("The validation data cannot be used. {}", error.marked());
   }
 }
 

@@ -20,7 +20,7 @@ std::shared_ptr<const inferra::WordEmbedding> embeddingAt(const URL& location) {
   }
   const VxModel model = VxModel::modelWithContentsOfURL(location);
   if (auto embedding = model.predictor<inferra::WordEmbedding>()) return embedding;
-  throw Error("The model '{}' is of the kind '{}', not a word embedding.", location.path(), model.kind());
+  throw Error("The model '{}' is of the kind '{}', not a word embedding.", quotation(location.path()), model.kind());
 }
 
 }  // namespace
@@ -32,7 +32,8 @@ inferra::EmbeddingScorer trainOnEmbedding(const Corpus& corpus, const TextLabels
   kembrik::parallelFor(means.size(), [&](std::size_t text) {
     knownWords += inferra::poolVectors(*embedding, corpus.tokenizer, corpus.texts[text], means[text]);
   });
-  if (knownWords == 0) throw Error("The embedding '{}' has no vector for any word of the training texts.", path);
+  if (knownWords == 0)
+    throw Error("The embedding '{}' has no vector for any word of the training texts.", quotation(path));
 
   Progress progress("Training", mostIterations);
   const LinearOptions options{.maxIterations = mostIterations,

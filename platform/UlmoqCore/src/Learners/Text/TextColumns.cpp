@@ -9,14 +9,14 @@ namespace {
 const Column& columnOfType(const Table& table, std::string_view name, Type type) {
   const Column& column = table.column(name);
   if (column.type() != type && column.type() != Type::undefined) {
-    throw Error("Column '{}' must be of type {}, not {}.", name, nameOf(type), nameOf(column.type()));
+    throw Error("Column '{}' must be of type {}, not {}.", quotation(name), nameOf(type), nameOf(column.type()));
   }
   return column;
 }
 
 const Column& complete(const Column& column, std::string_view name) {
   for (std::size_t row = 0; row < column.size(); ++row) {
-    if (column.isMissing(row)) throw Error("The value in row {} of column '{}' is missing.", row, name);
+    if (column.isMissing(row)) throw Error("The value in row {} of column '{}' is missing.", row, quotation(name));
   }
   return column;
 }
@@ -35,7 +35,8 @@ Column textListColumn(const Table& table, std::string_view name) {
   const std::span<const std::uint64_t> offsets = lists.offsets();
   for (std::size_t row = 0; row < lists.size(); ++row) {
     for (std::size_t element = offsets[row]; element < offsets[row + 1]; ++element) {
-      if (elements.isMissing(element)) throw Error("An element in row {} of column '{}' is missing.", row, name);
+      if (elements.isMissing(element))
+        throw Error("An element in row {} of column '{}' is missing.", row, quotation(name));
     }
   }
   return Column::ofLists(RawVector<std::uint64_t>(offsets.begin(), offsets.end()), elements);

@@ -12,11 +12,12 @@ namespace {
 constexpr std::size_t mostLabels = 4096;
 
 Classes labelsIn(const TaggedSentences& sentences, const inferra::TextTask& task) {
-  if (sentences.tokens.elements().size() == 0) throw Error("Column '{}' holds no token to learn from.", task.input);
+  if (sentences.tokens.elements().size() == 0)
+    throw Error("Column '{}' holds no token to learn from.", quotation(task.input));
   Classes classes = classesOf(sentences.labels.elements(), task.output, 1);
   if (classes.count() > mostLabels) {
-    throw Error("Column '{}' holds {} different labels, but a word tagger can learn at most {}.", task.output,
-                classes.count(), mostLabels);
+    throw Error("Column '{}' holds {} different labels, but a word tagger can learn at most {}.",
+                quotation(task.output), classes.count(), mostLabels);
   }
   return classes;
 }

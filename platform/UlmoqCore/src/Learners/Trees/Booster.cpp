@@ -43,7 +43,7 @@ std::size_t leafLimit(const TreeExamples& examples) {
 void check(int status) {
   if (status == 0) return;
   const std::string_view message = XGBGetLastError();
-  throw Error("The trees could not be grown: {}", message.substr(0, message.find("\nStack trace")));
+  throw Error("The trees could not be grown: {}", quotation(message.substr(0, message.find("\nStack trace"))));
 }
 
 /// XGBoost would write its warnings to the terminal. The callback is kept for each thread.
