@@ -41,8 +41,20 @@ struct Problem {
 };
 
 /// Reads "data", "target", "validation_data" and the option "features", which defaults to all other columns. With
-/// "auto", a table of 50 rows or more gives a tenth of them for validation, and from 200 rows on a twentieth.
+/// "auto", a table of 50 rows or more gives a tenth of them for validation, and from 200 rows on a twentieth; a list of
+/// row numbers holds those rows of "data" out. Either way every row of "data" is checked before any is held out, so
+/// that an `Error` names the caller's row.
 [[nodiscard]] Problem problemOf(const Parameters& arguments, Options& options, Task task);
+
+/// The result of `body`. An `Error` that it throws is said to be about the validation data, whose rows it counts.
+template <class Body>
+auto aboutValidation(const Body& body) {
+  try {
+    return body();
+  } catch (const Error& error) {
+    throw Error("The validation data cannot be used. {}", error.what());
+  }
+}
 
 /// A learner whose options have been read.
 using Fit = std::function<inferra::TabularPredictor(const Problem&)>;

@@ -54,7 +54,7 @@ std::optional<EncodedExamples> watchedExamples(const Problem& problem, const inf
     return !problem.isClassification() || all.classes[row] < problem.labels.size();
   });
   if (rows.empty()) return std::nullopt;
-  return EncodedExamples(encoding, all.take(rows));
+  return aboutValidation([&] { return std::optional<EncodedExamples>(std::in_place, encoding, all.take(rows)); });
 }
 
 inferra::TabularPredictor fitTrees(const Problem& problem, TreeOptions settings) {
