@@ -30,6 +30,16 @@ struct Validation {
 /// must be below that, and each above the one before it. Throws `Error` for a list that is not so.
 [[nodiscard]] Validation validationOf(const Parameters& arguments, std::optional<std::size_t> dataRows = std::nullopt);
 
+/// The result of `body`. An `Error` that it throws is said to be about the validation data, whose rows it counts.
+template <class Body>
+auto aboutValidation(const Body& body) {
+  try {
+    return body();
+  } catch (const Error& error) {
+    throw Error("The validation data cannot be used. {}", error.what());
+  }
+}
+
 /// The seed of the rows that are held out for "auto".
 inline constexpr std::uint64_t automaticSplitSeed = 1;
 

@@ -46,16 +46,6 @@ struct Problem {
 /// that an `Error` names the caller's row.
 [[nodiscard]] Problem problemOf(const Parameters& arguments, Options& options, Task task);
 
-/// The result of `body`. An `Error` that it throws is said to be about the validation data, whose rows it counts.
-template <class Body>
-auto aboutValidation(const Body& body) {
-  try {
-    return body();
-  } catch (const Error& error) {
-    throw Error("The validation data cannot be used. {}", error.what());
-  }
-}
-
 /// A learner whose options have been read.
 using Fit = std::function<inferra::TabularPredictor(const Problem&)>;
 

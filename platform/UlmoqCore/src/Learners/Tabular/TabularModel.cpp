@@ -5,6 +5,7 @@
 #include "Learners/FeatureValues.hpp"
 #include "Learners/Tabular/EncodedTable.hpp"
 #include "Learners/TrainedClassifier.hpp"
+#include "Learners/TrainingData.hpp"
 #include "Metrics/ClassificationReport.hpp"
 #include "Metrics/MetricChoice.hpp"
 #include "Metrics/RegressionReport.hpp"

@@ -6,6 +6,7 @@
 #include "Learners/Progress.hpp"
 #include "Learners/Tabular/EncodedTable.hpp"
 #include "Learners/Tabular/Encoding.hpp"
+#include "Learners/TrainingData.hpp"
 #include "Learners/Trees/TreeGrower.hpp"
 
 namespace quenfold::ulmoq {
