@@ -18,7 +18,7 @@ QNFSequence listOf(const std::vector<std::string>& texts) {
   return list;
 }
 
-/// A mark of the options by the name under which a caller sets it.
+/// One of the marks of delimited text, under the name by which a caller sets it.
 struct Mark {
   const char* name;
   const std::string* text;
