@@ -27,6 +27,10 @@ Option Option::validationData(const std::optional<VxDataTable>& table) {
                : Option(arguments, {{validationDataKey, autoKey}});
 }
 
+Option Option::validationRows(const std::vector<std::int64_t>& rows) {
+  return Option(Entry{arguments, validationDataKey, VxDataValue(rows)});
+}
+
 Option Option::convergenceThreshold(double value) { return option(convergenceThresholdKey, value); }
 Option Option::maxDepth(std::int64_t value) { return option(maxDepthKey, value); }
 Option Option::maxIterations(std::int64_t value) { return option(maxIterationsKey, value); }

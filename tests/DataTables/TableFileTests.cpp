@@ -51,6 +51,38 @@ TEST_F(TableFiles, PassEachParsingOptionToTheReader) {
   EXPECT_TRUE(same(VxDataTable(folder.write("t.json", R"([{"a": 1}])"), absurd), {{"a", 1}}));
 }
 
+TEST_F(TableFiles, RefuseParsingOptionsByTheNamesTheyAreSetUnderAndNameTheFile) {
+  const URL file = folder.write("t.csv", "a\n1\n");
+  const auto options = [](auto change) {
+    VxDataTable::ParsingOptions options;
+    change(options);
+    return options;
+  };
+  using Options = VxDataTable::ParsingOptions;
+  const std::pair<Options, std::string> cases[] = {
+      {options([](Options& o) { o.maxRows = -1; }), "The option 'maxRows' must not be negative, but is -1."},
+      {options([](Options& o) { o.skipRows = -3; }), "The option 'skipRows' must not be negative, but is -3."},
+      {options([](Options& o) { o.quote = "''"; }), "The option 'quote' must be one character or none, but is \"''\"."},
+      {options([](Options& o) { o.escape = "\\\\"; }),
+       "The option 'escape' must be one character or none, but is \"\\\\\"."},
+      {options([](Options& o) { o.lineTerminator = ""; }), "The option 'lineTerminator' must not be empty."},
+      {options([](Options& o) { o.delimiter = ""; }), "The option 'delimiter' must not be empty."},
+      {options([](Options& o) { o.comment = ","; }),
+       "The options 'delimiter' and 'comment' cannot be told apart: both start with \",\"."},
+  };
+  for (const auto& [refused, reason] : cases)
+    EXPECT_EQ(messageOf<QuenfoldError>([&] { static_cast<void>(VxDataTable(file, refused)); }),
+              "Cannot read '" + file.path() + "': " + reason);
+
+  // A quote that escapes a quote is a doubled one, and one character may be more than one byte.
+  EXPECT_TRUE(same(VxDataTable(folder.write("q.csv", "a\n'x''y'\n"), {.escape = "'", .quote = "'"}), {{"a", "x'y"}}));
+  EXPECT_TRUE(same(VxDataTable(folder.write("u.csv",
+                                            "a\n\xc2\xab"
+                                            "x,y\xc2\xab\n"),
+                               {.quote = "\xc2\xab"}),
+                   {{"a", "x,y"}}));
+}
+
 TEST_F(TableFiles, ReadBackWhatWasWritten) {
   const VxDataTable plain{{"text", {"NA", "", "a,\"b\"\n\\", missing}}, {"real", {0.1 + 0.2, 1.0, missing, 1e-300}}};
   plain.writeCSV(folder / "new/folders/t.csv");

@@ -39,6 +39,9 @@ class _TrainingOption {
 
   /// The table to validate on. Without one the core chooses; one without columns means no validation.
   static _TrainingOption validationData(const std::optional<VxDataTable>& table);
+  /// The rows of the training table to validate on, by their numbers in rising order. The core checks every row before
+  /// it holds these out, so that its messages name the rows of the table that the caller gave.
+  static _TrainingOption validationRows(const std::vector<std::int64_t>& rows);
 
   /// @name Numbers that steer a learner
   /// @{

@@ -25,7 +25,8 @@ class QNFTable : public _CoreObject<uq_tabra, __QNFDestroyTable> {
 
   /// A table without columns.
   QNFTable();
-  /// Reads delimited text, skipping malformed lines, or else JSON, which takes no options.
+  /// Reads delimited text, skipping malformed lines, or else JSON, which takes no options. Options that delimited text
+  /// cannot be read with are refused before the file is opened, by the names of `_ParsingOptions` and with the path.
   QNFTable(const std::string& path, bool isCSV, const std::optional<_ParsingOptions>& options);
   /// Reads the binary form from the folder at `path`.
   explicit QNFTable(const std::string& path);

@@ -1,5 +1,6 @@
 #include <quenfold/Models/General/VxClassifier.hpp>
 #include <quenfold/Models/General/VxRegressor.hpp>
+#include <quenfold/Models/SupportedVersion.hpp>
 
 #include "Models/ColumnChoice.hpp"
 
@@ -13,15 +14,29 @@ std::vector<std::string> featuresOf(const VxDataTable& table, const std::string&
   return chooseFeatures(table, target, requested);
 }
 
-/// A classifier makes its validation table itself, and names it last. A regressor passes on what it was given, first.
+/// What a classifier validates on. A split is made here, the same as `generateTables` makes it, but the core is given
+/// the whole table and the numbers of the rows to hold out: it checks every row before it takes them out, so that its
+/// messages name the rows of `table`.
+_Model::Parameters validationFor(const _TabularValidation& validation, const VxDataTable& table) {
+  const auto* strategy = validation.payload<VxSplitStrategy>();
+  if (!strategy || !_isNewerSystem()) return _Model::Parameters::validationData(validation.table());
+  const VxDataTable numbered{{"row", VxUntypedColumn(Range(0, table.size().rows))}};
+  const std::optional<VxDataTable> held = numbered.randomSplit(*strategy).validation;
+  if (!held) return _Model::Parameters::validationData(VxDataTable());
+  // An invalid part carries the error of the split, which the model road throws.
+  if (!held->isValid()) return _Model::Parameters::validationData(*held);
+  return _Model::Parameters::validationRows(held->column<std::int64_t>("row").toArray());
+}
+
+/// A classifier chooses its validation rows itself, and names them last. A regressor passes on what it was given,
+/// first.
 template <class Parameters>
 std::shared_ptr<_Model> trained(const VxDataTable& table, const std::string& target,
                                 const std::vector<std::string>& features, const Parameters& parameters) {
   std::vector<_Model::Parameters> options = parameters._options();
   if constexpr (requires { parameters.validation; }) {
-    const auto [validation, training] = parameters.validation.generateTables(table);
-    options.push_back(_Model::Parameters::validationData(validation));
-    return std::make_shared<_Model>(Parameters::_type, training, target, features, options);
+    options.push_back(validationFor(parameters.validation, table));
+    return std::make_shared<_Model>(Parameters::_type, table, target, features, options);
   } else {
     options.insert(options.begin(), _Model::Parameters::validationData(parameters.validationData));
     return std::make_shared<_Model>(Parameters::_type, table, target, features, options);

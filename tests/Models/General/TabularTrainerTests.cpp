@@ -1,3 +1,4 @@
+#include <limits>
 #include <thread>
 
 #include <quenfold/quenfold.hpp>
@@ -43,6 +44,57 @@ TYPED_TEST(EachTabularTrainer, LearnsDescribesItselfAndPredictsTheSameFromItsFil
   EXPECT_THAT(trainer.description(), HasSubstr("\n\nPerformance on Validation Data\n"));
   EXPECT_EQ(trainer.debugDescription() == trainer.description(), !classifies);
   test::expectSameModelFromFile(trainer, test::samplesOf(unseen, trainer.predictions(unseen)));
+}
+
+/// `table` with `cell` in place of the one in `row` of the column `name`.
+VxDataTable withCell(VxDataTable table, const std::string& name, std::int64_t row, const VxDataValue& cell) {
+  const VxUntypedColumn column = table[name];
+  std::vector<VxDataValue> cells;
+  for (std::int64_t at = 0; at < column.count(); ++at) cells.push_back(at == row ? cell : column[at]);
+  table[name] = VxUntypedColumn(cells);
+  return table;
+}
+
+TYPED_TEST(EachTabularTrainer, NamesTheRowOfTheGivenTableWhateverItHoldsOut) {
+  const std::string target = std::is_base_of_v<_ClassifierTrainer, TypeParam> ? "size" : "amount";
+  const std::pair<VxDataTable, const char*> cases[] = {
+      {withCell(shapesTable(400), target, 250, VxDataValue()), "row 250\\b"},
+      {withCell(shapesTable(400), "x", 300, std::numeric_limits<double>::infinity()), "Row 300\\b"},
+  };
+  for (const auto& [table, row] : cases)
+    EXPECT_THAT(messageOf<QuenfoldError>([&] { TypeParam(table, target, features); }), testing::ContainsRegex(row));
+}
+
+TEST(TabularTrainer, NamesTheRowOfTheGivenTableWithEachSplit) {
+  const VxDataTable table = withCell(shapesTable(400), "x", 300, -std::numeric_limits<double>::infinity());
+  for (const Validation& choice : {Validation::split(), Validation::split(VxSplitStrategy::fixed(0.3, 7)),
+                                   Validation::split(VxSplitStrategy::fixed(0)), Validation::none()})
+    EXPECT_THAT(
+        messageOf<QuenfoldError>([&] { VxDecisionTreeClassifier(table, "size", features, {.validation = choice}); }),
+        HasSubstr("Column 'x': Row 300 holds an infinite number."));
+}
+
+TEST(TabularTrainer, SaysWhenTheFaultIsInTheValidationTable) {
+  const VxDataTable training = shapesTable(100);
+  VxDataTable unusable = shapesTable(10);
+  unusable["n"] = VxUntypedColumn(std::vector<VxDataValue>(10, "three"));
+  const std::pair<std::function<void()>, const char*> cases[] = {
+      {[&] { VxDecisionTreeClassifier(training, "size", features, {.validation = Validation::table(unusable)}); },
+       "The validation data cannot be used. Column 'n', row 0: "},
+      {[&] { VxLinearRegressor(training, "amount", features, {.validationData = unusable}); },
+       "The validation data cannot be used. Column 'n', row 0: "},
+      {[&] {
+         VxBoostedTreeClassifier(training, "size", features,
+                                 {.validation = Validation::table(unusable), .earlyStoppingRounds = 2});
+       },
+       "The validation data cannot be used. Column 'n', row 0: "},
+      {[&] {
+         const VxDataTable unlabelled = withCell(shapesTable(10), "size", 4, VxDataValue());
+         VxDecisionTreeClassifier(training, "size", features, {.validation = Validation::table(unlabelled)});
+       },
+       "The validation data cannot be used. "},
+  };
+  for (const auto& [action, message] : cases) EXPECT_THAT(messageOf<QuenfoldError>(action), HasSubstr(message));
 }
 
 TEST(TabularTrainer, ChoosesItsFeaturesAndSaysSo) {

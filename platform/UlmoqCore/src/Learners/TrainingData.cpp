@@ -20,10 +20,35 @@ Table tableWithRows(const Parameters& arguments, std::string_view key) {
   return table;
 }
 
-Validation validationOf(const Parameters& arguments) {
+namespace {
+
+Rows heldOutRows(const List& numbers, std::optional<std::size_t> dataRows) {
+  if (!dataRows) throw Error("The 'validation_data' must be a table or \"auto\", not a list of rows.");
+  Rows rows;
+  for (const Value& number : numbers) {
+    if (number.type() != Type::integer || number.integer() < 0 ||
+        static_cast<std::uint64_t>(number.integer()) >= *dataRows)
+      throw Error("Element {} of 'validation_data' is not the number of a row of a table of {} rows.", rows.size(),
+                  *dataRows);
+    const auto row = static_cast<Row>(number.integer());
+    if (!rows.empty() && row <= rows.back())
+      throw Error("Element {} of 'validation_data' does not follow the row before it.", rows.size());
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+}  // namespace
+
+Validation validationOf(const Parameters& arguments, std::optional<std::size_t> dataRows) {
   constexpr std::string_view key = "validation_data";
   if (!arguments.contains(key)) return {};
   if (arguments.at(key).holds<Value>() && arguments.get<Value>(key) == "auto") return {.isAutomatic = true};
+  if (arguments.at(key).holds<Value>() && arguments.get<Value>(key).type() == Type::list) {
+    Rows rows = heldOutRows(arguments.get<Value>(key).list(), dataRows);
+    if (rows.empty()) return {};
+    return {.rows = std::move(rows)};
+  }
   Table table = arguments.get<Table>(key);
   if (table.rowCount() == 0) return {};
   return {.table = std::move(table)};

@@ -16,14 +16,29 @@ namespace quenfold::ulmoq {
 /// The table under `key`. Throws `Error` if it has no rows.
 [[nodiscard]] Table tableWithRows(const Parameters& arguments, std::string_view key = "data");
 
-/// What the caller wants to validate on. Neither field is set if "validation_data" is absent or a table without rows.
+/// What the caller wants to validate on. No field is set if "validation_data" is absent, a table without rows or an
+/// empty list of rows.
 struct Validation {
   std::optional<Table> table;
   /// The caller said "auto", which leaves it to the learner.
   bool isAutomatic = false;
+  /// The caller named rows of "data" to hold out, in rising order: a list of row numbers.
+  std::optional<Rows> rows;
 };
 
-[[nodiscard]] Validation validationOf(const Parameters& arguments);
+/// Reads "validation_data". A list of row numbers is taken only from a caller whose "data" has `dataRows` rows; each
+/// must be below that, and each above the one before it. Throws `Error` for a list that is not so.
+[[nodiscard]] Validation validationOf(const Parameters& arguments, std::optional<std::size_t> dataRows = std::nullopt);
+
+/// The result of `body`. An `Error` that it throws is said to be about the validation data, whose rows it counts.
+template <class Body>
+auto aboutValidation(const Body& body) {
+  try {
+    return body();
+  } catch (const Error& error) {
+    throw Error("The validation data cannot be used. {}", error.marked());
+  }
+}
 
 /// The seed of the rows that are held out for "auto".
 inline constexpr std::uint64_t automaticSplitSeed = 1;

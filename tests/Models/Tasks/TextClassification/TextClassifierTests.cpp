@@ -209,6 +209,14 @@ TEST_F(TextClassifier, ValidatesOnWhatItIsGivenUnderTheTrainingTablesNames) {
             "Column named 'text' is not present in the table.");
 }
 
+TEST_F(TextClassifier, SaysWhenTheFaultIsInTheValidationTable) {
+  VxDataTable gap = generateTextTable(topics(4, 3), "body", "topic");
+  gap["body"] = VxUntypedColumn{"a", VxDataValue(), "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"};
+  EXPECT_EQ(messageOf<QuenfoldError>(
+                [&] { return VxTextClassifier(topics(10, 1), {Validation::table(gap, "body", "topic")}); }),
+            "The validation data cannot be used. The value in row 1 of column 'text' is missing.");
+}
+
 TEST_F(TextClassifier, KeepsTheNamesOfAValidationTableInTheChoiceOrApartFromIt) {
   const LabeledTexts other = topics(4, 3);
   const VxDataTable table = generateTextTable(other, "body", "topic");

@@ -173,6 +173,13 @@ TEST(WordTagger, ValidatesOnWhatItIsGivenUnderTheTrainingTablesNames) {
   EXPECT_EQ(held.tokenColumnValidationData(), "words");
 }
 
+TEST(WordTagger, SaysWhenTheFaultIsInTheValidationTable) {
+  const VxDataTable uneven{{"words", listsOf({list({"a", "b"})})}, {"tags", listsOf({list({"O"})})}};
+  EXPECT_EQ(messageOf<QuenfoldError>(
+                [&] { return VxWordTagger(sentences(30, 1), {Validation::table(uneven, "words", "tags")}); }),
+            "The validation data cannot be used. Row 0 has unequal counts of tokens and labels.");
+}
+
 TEST(WordTagger, EvaluatesTablesOfAnyNamesAndDescribesItself) {
   const VxWordTagger tagger(sentences(30, 1), {Validation::split(), Algorithm::crf(), "en"});
   const VxDataTable table = _generateTokenTable(sentences(5, 2), "words", "tags");

@@ -89,5 +89,13 @@ TEST(ActivityLearner, RefusesWhatItCannotLearnFrom) {
               HasSubstr("no session column 'visit'"));
 }
 
+TEST(ActivityLearner, SaysWhenTheFaultIsInTheValidationData) {
+  const Table table = sessionsOf({"fast", "slow"}, 10);
+  Table gap = table;
+  gap.replace("x", columnBy(20, [](std::size_t row) { return row == 3 ? Value() : Value(0.5); }));
+  EXPECT_EQ(test::messageOf([&] { return trainedOn(table, {}, gap); }),
+            "The validation data cannot be used. The sample in row 3 of feature column 'x' is missing.");
+}
+
 }  // namespace
 }  // namespace quenfold::ulmoq

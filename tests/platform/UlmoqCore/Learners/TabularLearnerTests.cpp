@@ -122,6 +122,30 @@ TEST_P(TabularLearner, RefusesWhatItCannotLearnFrom) {
               HasSubstr("'y'"));
 }
 
+TEST_P(TabularLearner, HoldsOutTheRowsItIsToldToAfterCheckingThemAll) {
+  const Table table = noisyTable(GetParam(), 300);
+  const Rows held{3, 10, 200, 299};
+  const Rows others = rowsWhere(300, [&](std::size_t row) { return !std::ranges::binary_search(held, row); });
+  Model byRows = trained(GetParam(), table, {}, List(held.begin(), held.end()));
+  Model byTables = trained(GetParam(), table.take(others), {}, table.take(held));
+  for (const char* part : {"training_", "validation_"}) {
+    const std::string field = part + std::string(classifies(GetParam()) ? "accuracy" : "rmse");
+    EXPECT_EQ(fieldOf(byRows, field), fieldOf(byTables, field)) << field;
+  }
+
+  Table unusable = table;
+  unusable.add("d", columnBy(300, [](std::size_t row) { return row == 250 ? HUGE_VAL : 1.0; }));
+  const std::pair<Variant, const char*> refusals[] = {
+      {List{Value(5), Value(250)}, "Column 'd': Row 250 holds an infinite number."},
+      {List{Value(5), Value(2)}, "Element 1 of 'validation_data' does not follow the row before it."},
+      {List{Value(300)}, "Element 0 of 'validation_data' is not the number of a row of a table of 300 rows."},
+      {List{Value(-1)}, "Element 0 of 'validation_data' is not"},
+      {List{Value("1")}, "Element 0 of 'validation_data' is not"}};
+  for (const auto& [validation, message] : refusals)
+    EXPECT_THAT(test::messageOf<Error>([&] { return trained(GetParam(), unusable, {}, validation); }),
+                HasSubstr(message));
+}
+
 TEST_P(TabularLearner, ItsFieldsAgreeWithItsEvaluations) {
   const Table training = noisyTable(GetParam(), 300), validation = noisyTable(GetParam(), 100, 2);
   Model model = trained(GetParam(), training, {}, validation);

@@ -304,7 +304,7 @@ std::unique_ptr<TrainedModel> learnActivityClassifier(const Parameters& argument
   };
   recordRows("training_", false);
   if (validation.table)
-    model->record("validation_", *validation.table);
+    aboutValidation([&] { model->record("validation_", *validation.table); });
   else if (std::ranges::find(isHeldOut, true) != isHeldOut.end())
     recordRows("validation_", true);
   return model;

@@ -116,7 +116,7 @@ std::unique_ptr<TrainedModel> learnImageClassifier(const Parameters& arguments) 
 
   auto model = std::make_unique<TrainedImageClassifier>(imageColumn, target, extractor, weights, classes.labels);
   model->record("training_", training.column(target), predictionsOf(files.size(), classes.labels, ofOriginal).chosen);
-  if (validation) model->record("validation_", *validation);
+  if (validation) aboutValidation([&] { model->record("validation_", *validation); });
   return model;
 }
 

@@ -101,7 +101,7 @@ std::unique_ptr<TrainedModel> learnSoundClassifier(const Parameters& arguments) 
 
   auto model = std::make_unique<TrainedSoundClassifier>(featureColumn, target, weights, classes.labels);
   model->record("training_", training.column(target), model->predictionsOf(prints).chosen);
-  if (validation.table) model->record("validation_", *validation.table);
+  if (validation.table) aboutValidation([&] { model->record("validation_", *validation.table); });
   return model;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Learners/FeatureValues.hpp"
+#include "Learners/Tabular/Encoding.hpp"
 #include "Learners/TrainingData.hpp"
 #include "Metrics/RegressionReport.hpp"
 #include "Metrics/RowLabels.hpp"
@@ -29,6 +30,19 @@ Table columnsOf(const Problem& problem, const Table& table) {
   return columns;
 }
 
+std::vector<double> numbersOf(const Table& table, const std::string& target) {
+  return inColumn(target, [&] { return targetsOf(table.column(target)); });
+}
+
+/// Refuses the first target of the training table that cannot be used, by the number of its row in that table.
+void requireUsableTargets(const Problem& problem, Task task) {
+  const Table& table = problem.training.table;
+  if (task == Task::classification)
+    static_cast<void>(classesOf(table.column(problem.target), problem.target));
+  else
+    static_cast<void>(numbersOf(table, problem.target));
+}
+
 void readClasses(Problem& problem) {
   const Column& column = problem.training.table.column(problem.target);
   Classes classes = classesOf(column, problem.target);
@@ -39,12 +53,8 @@ void readClasses(Problem& problem) {
   problem.training.classes = std::move(classes.ofRow);
 }
 
-std::vector<double> numbersOf(const Table& table, const std::string& target) {
-  return inColumn(target, [&] { return targetsOf(table.column(target)); });
-}
-
 Examples validationExamples(const Problem& problem, const Table& table) {
-  try {
+  return aboutValidation([&] {
     Examples examples{columnsOf(problem, table)};
     if (problem.isClassification())
       examples.classes = inColumn(
@@ -52,9 +62,7 @@ Examples validationExamples(const Problem& problem, const Table& table) {
     else
       examples.numbers = numbersOf(table, problem.target);
     return examples;
-  } catch (const Error& error) {
-    throw Error("The validation data cannot be used. {}", error.marked());
-  }
+  });
 }
 
 void holdOut(Problem& problem) {
@@ -82,16 +90,29 @@ Examples Examples::take(std::span<const Row> rows) const {
 
 Problem problemOf(const Parameters& arguments, Options& options, Task task) {
   const Table table = tableWithRows(arguments);
+  const Validation validation = validationOf(arguments, table.rowCount());
   Problem problem{.target = arguments.get<std::string>("target")};
   problem.features = featuresOf(options, table, problem.target);
   problem.training.table = columnsOf(problem, table);
+  // A message names the caller's row only while no row is held out. The targets of "auto" are read before that anyway;
+  // a learner later fits its own encoding on the rows that are left.
+  if (validation.rows) requireUsableTargets(problem, task);
+  if (validation.isAutomatic || validation.rows) static_cast<void>(encodingFor(problem, Consumer::trees));
+
+  std::optional<Table> heldOut = validation.table;
+  if (validation.rows) {
+    const Table whole = std::exchange(problem.training.table, {});
+    const Rows& held = *validation.rows;
+    problem.training.table = whole.take(
+        rowsWhere(whole.rowCount(), [&](std::size_t row) { return !std::ranges::binary_search(held, row); }));
+    heldOut = whole.take(held);
+  }
   if (task == Task::classification)
     readClasses(problem);
   else
-    problem.training.numbers = numbersOf(table, problem.target);
+    problem.training.numbers = numbersOf(problem.training.table, problem.target);
 
-  const Validation validation = validationOf(arguments);
-  if (validation.table) problem.validation = validationExamples(problem, *validation.table);
+  if (heldOut) problem.validation = validationExamples(problem, *heldOut);
   if (validation.isAutomatic) holdOut(problem);
   return problem;
 }

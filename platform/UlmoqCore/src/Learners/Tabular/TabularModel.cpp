@@ -5,6 +5,7 @@
 #include "Learners/FeatureValues.hpp"
 #include "Learners/Tabular/EncodedTable.hpp"
 #include "Learners/TrainedClassifier.hpp"
+#include "Learners/TrainingData.hpp"
 #include "Metrics/ClassificationReport.hpp"
 #include "Metrics/MetricChoice.hpp"
 #include "Metrics/RegressionReport.hpp"
@@ -83,7 +84,8 @@ class TabularRegressor final : public TrainedModel {
 std::unique_ptr<TrainedModel> tabularModel(TabularPredictor predictor, const Problem& problem) {
   Parameters fields{{"target", problem.target}, {"features", List(problem.features.begin(), problem.features.end())}};
   fields.setAll("training_", reportOn(problem.training.table, predictor));
-  if (problem.validation) fields.setAll("validation_", reportOn(problem.validation->table, predictor));
+  if (problem.validation)
+    fields.setAll("validation_", aboutValidation([&] { return reportOn(problem.validation->table, predictor); }));
 
   auto shared = std::make_shared<const TabularPredictor>(std::move(predictor));
   if (!problem.isClassification()) return std::make_unique<TabularRegressor>(std::move(shared), std::move(fields));

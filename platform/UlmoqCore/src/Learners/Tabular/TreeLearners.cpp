@@ -6,6 +6,7 @@
 #include "Learners/Progress.hpp"
 #include "Learners/Tabular/EncodedTable.hpp"
 #include "Learners/Tabular/Encoding.hpp"
+#include "Learners/TrainingData.hpp"
 #include "Learners/Trees/TreeGrower.hpp"
 
 namespace quenfold::ulmoq {
@@ -54,7 +55,7 @@ std::optional<EncodedExamples> watchedExamples(const Problem& problem, const inf
     return !problem.isClassification() || all.classes[row] < problem.labels.size();
   });
   if (rows.empty()) return std::nullopt;
-  return EncodedExamples(encoding, all.take(rows));
+  return aboutValidation([&] { return std::optional<EncodedExamples>(std::in_place, encoding, all.take(rows)); });
 }
 
 inferra::TabularPredictor fitTrees(const Problem& problem, TreeOptions settings) {

@@ -104,7 +104,10 @@ std::unique_ptr<TrainedModel> learnTextClassifier(const Parameters& arguments) {
 
   const auto [training, validation] = trainingTablesOf(arguments);
   if (validation) {
-    for (const std::string& name : {task.input, task.output}) static_cast<void>(completeTextColumn(*validation, name));
+    aboutValidation([&] {
+      for (const std::string& name : {task.input, task.output})
+        static_cast<void>(completeTextColumn(*validation, name));
+    });
   }
   Classes classes = classesOf(textColumn(training, task.output), task.output);
   task.labels = namesOf(classes);
@@ -113,7 +116,7 @@ std::unique_ptr<TrainedModel> learnTextClassifier(const Parameters& arguments) {
       task, train(corpusOf(completeTextColumn(training, task.input), task.tokenizer),
                   {classes.count(), std::move(classes.ofRow)}));
   model->record("training_", training);
-  if (validation) model->record("validation_", *validation);
+  if (validation) aboutValidation([&] { model->record("validation_", *validation); });
   return model;
 }
 

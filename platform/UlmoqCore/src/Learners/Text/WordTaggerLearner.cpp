@@ -48,11 +48,11 @@ std::unique_ptr<TrainedModel> learnWordTagger(const Parameters& arguments) {
 
   const TaggedSentences training(tableWithRows(arguments), task);
   std::optional<TaggedSentences> validation;
-  if (const auto table = validationOf(arguments).table) validation.emplace(*table, task);
+  if (const auto table = validationOf(arguments).table) aboutValidation([&] { validation.emplace(*table, task); });
 
   auto model = std::make_unique<TrainedTagger>(trainTagger(training, task));
   model->record("training_", training);
-  if (validation) model->record("validation_", *validation);
+  if (validation) aboutValidation([&] { model->record("validation_", *validation); });
   return model;
 }
 
