@@ -119,7 +119,10 @@ TEST(Onnx, RefusesWhatItCannotRunAndSaysWhy) {
       {networkWith("y = Softmax(rgb)"), "another axis"},
       {networkWith("y = Reshape(r, s)", "int64[2] s = {1, 10}"), "changes the size"},
       {onnxFileOf("g (float[1, 8, 8, 3] x) => (float[] y) { y = Relu(x) }"), "channels first"},
-      {onnxFileOf("g (float[1, 3, 99999, 99999] x) => (float[] y) { y = Relu(x) }"), "too large"},
+      {onnxFileOf("g (float[1, 3, 99999, 99999] x) => (float[] y) { y = Relu(x) }"),
+       "at its input 'x' of 3 by 99999 by 99999 values, a tensor is empty or too large"},
+      {networkWith("y = Reshape(r, s)", "int64[4] s = {1, 9, 99999, 99999}"),
+       "at the Reshape node '', a tensor is empty or too large"},
   };
   for (const auto& [file, reason] : cases) {
     EXPECT_THAT(messageOf<KBError>([&] { return importOnnx(file, "/nets/a.onnx"); }),

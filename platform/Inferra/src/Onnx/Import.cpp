@@ -4,6 +4,7 @@
 #include <array>
 #include <limits>
 #include <set>
+#include <string>
 #include <utility>
 
 #include <Inferra/Raster.hpp>
@@ -57,6 +58,17 @@ TensorShape pictureShapeOf(const onnx::ValueInfoProto& input) {
           static_cast<std::size_t>(declaredSize(input, 3, usualSide))};
 }
 
+/// The graph that starts from the picture that `input` declares. A refusal names the input and its shape.
+NetworkGraph graphFrom(const onnx::ValueInfoProto& input) {
+  const TensorShape shape = pictureShapeOf(input);
+  try {
+    return NetworkGraph(shape);
+  } catch (const KBError& refusal) {
+    throw KBError("at its input '" + input.name() + "' of " + std::to_string(shape.channels) + " by " +
+                  std::to_string(shape.height) + " by " + std::to_string(shape.width) + " values, " + refusal.what());
+  }
+}
+
 operations::Scale imageNetNormalisation() {
   operations::Scale scale;
   for (std::size_t channel = 0; channel < Raster::channels; ++channel) {
@@ -79,7 +91,7 @@ void translate(const onnx::NodeProto& description, Translation& translation) {
 ImageNetwork translated(const onnx::ModelProto& model, std::size_t fileSize) {
   const onnx::GraphProto& source = model.graph();
   const onnx::ValueInfoProto& input = imageInputOf(source);
-  Translation translation{.graph = NetworkGraph(pictureShapeOf(input)),
+  Translation translation{.graph = graphFrom(input),
                           .operatorSet = operatorSetOf(model),
                           .declaredBatch = declaredSize(input, 0, 1),
                           .weightsLeft = fileSize * weightsForEachByte};

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 #include <utility>
 
 #include <fmt/core.h>
@@ -47,13 +48,29 @@ WordEmbedding::WordEmbedding(const std::map<std::string, std::vector<double>>& v
 }
 
 bool WordEmbedding::indexWords() {
+  std::unordered_set<std::string_view> distinct;
+  std::vector<std::size_t> kept;
   rows_.reserve(words_.size());
   for (std::size_t row = 0; row < words_.size(); ++row) {
-    if (!rows_.emplace(words_[row], row).second) return false;
+    const std::string& word = words_[row];
+    if (!distinct.insert(word).second) return false;
+    const bool isComposed = kembrik::isComposed(word);
+    // A word whose composed form is taken is canonically equivalent to one before it, which keeps its row.
+    if (!rows_.emplace(isComposed ? word : kembrik::composed(word), kept.size()).second) continue;
+    if (!isComposed) rows_.emplace(word, kept.size());
+    kept.push_back(row);
   }
-  for (std::size_t row = 0; row < words_.size(); ++row) {
-    if (!kembrik::isComposed(words_[row])) rows_.emplace(kembrik::composed(words_[row]), row);
+  if (kept.size() == words_.size()) return true;
+
+  Grid vectors(kept.size(), vectors_.width());
+  std::vector<std::string> words;
+  words.reserve(kept.size());
+  for (std::size_t row = 0; row < kept.size(); ++row) {
+    std::ranges::copy(vectors_[kept[row]], vectors[row].begin());
+    words.push_back(std::move(words_[kept[row]]));
   }
+  vectors_ = std::move(vectors);
+  words_ = std::move(words);
   return true;
 }
 

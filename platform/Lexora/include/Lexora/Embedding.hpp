@@ -28,6 +28,7 @@ struct LXNeighbor {
 };
 
 /// Words or phrases with a vector each, kept in single precision. Texts match by canonical equivalence; case matters.
+/// Of equivalent words of a dictionary, only the one that sorts first is kept.
 /// An embedding is immutable, its copies share it, and any number of threads can use it at once.
 class LXEmbedding {
  public:

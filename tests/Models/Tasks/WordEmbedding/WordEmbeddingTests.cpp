@@ -39,6 +39,20 @@ TEST(WordEmbedding, AnswersNeighboursWithTheirTrueDistancesNearestFirst) {
             "WordEmbedding\n\nParameters\nDimension: 2\nVocabulary Size: 4\nLanguage: nil\nRevision: 1\n");
 }
 
+TEST(WordEmbedding, TakesCanonicallyEquivalentWordsAsOneAsItsModelDoes) {
+  const std::string decomposed = "e\u0301te\u0301", composed = "\u00e9t\u00e9";
+  const VxWordEmbedding embedding(
+      VxWordEmbedding::Dictionary{{composed, {0, 1}}, {decomposed, {1, 0}}, {"summer", {1, 0.1}}});
+  EXPECT_EQ(embedding.vocabularySize(), 2);
+  for (const std::string& word : {decomposed, composed}) {
+    EXPECT_EQ(embedding.vector(word), (std::vector<double>{1, 0})) << word;
+    EXPECT_EQ(embedding.model().prediction({{"text", word}}).value, VxFeatureValue(std::vector<double>{1, 0})) << word;
+    EXPECT_THAT(embedding.prediction(word), ElementsAre(Pair("summer", _))) << word;
+  }
+  EXPECT_EQ(embedding.distance(decomposed, composed), 0);
+  EXPECT_THAT(embedding.prediction("summer"), ElementsAre(Pair(decomposed, _)));
+}
+
 TEST(WordEmbedding, RefusesWhatCannotBeAnEmbedding) {
   EXPECT_THAT(messageOf<KBError>([] { return VxWordEmbedding({}); }), HasSubstr("at least one word"));
   EXPECT_THAT(

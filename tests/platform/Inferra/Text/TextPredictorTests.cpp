@@ -99,6 +99,31 @@ TEST(WordEmbedding, ReadsItsDataFileBackAndRefusesADamagedOne) {
   EXPECT_THAT(messageOf<KBError>([&] { return WordEmbedding::readDataFile(model); }), HasSubstr("words.vxmodel"));
 }
 
+TEST(WordEmbedding, KeepsOnlyTheFirstOfEquivalentWordsAlsoFromAnOlderFile) {
+  // "été" with combining accents sorts before the same word with composed ones.
+  const std::string decomposed = "e\u0301te\u0301", composed = "\u00e9t\u00e9";
+  const WordEmbedding built({{composed, {0, 1}}, {"tea", {2, 2}}, {decomposed, {1, 0}}}, "fr", 1);
+
+  // An older version kept both words, each with its own vector.
+  const test::TemporaryFolder folder;
+  kembrik::ArchiveWriter older;
+  older.writeText("fr");
+  older.write<std::int64_t>(1);
+  older.writeTexts(Words{decomposed, "tea", composed});
+  older.writeCount(2);
+  older.writeArray(std::vector<float>{1, 0, 2, 2, 0, 1});
+  const std::string path = folder / "older.dat";
+  kembrik::writeArchive(path, {.magic = "LXEMBED\x1a", .version = 1, .noun = "embedding data file"}, older.bytes());
+
+  for (const WordEmbedding& embedding : {built, WordEmbedding::readDataFile(path)}) {
+    EXPECT_EQ(embedding.words(), (Words{decomposed, "tea"}));
+    EXPECT_THAT(embedding.vectors().cells(), ElementsAre(1, 0, 2, 2));
+    for (const std::string& word : {decomposed, composed, std::string("e\u0301t\u00e9")})
+      EXPECT_EQ(embedding.rowOf(word), 0U) << word;
+    EXPECT_EQ(embedding.rowOf("tea"), 1U);
+  }
+}
+
 TEST(Gazetteer, GivesATextListedTwiceTheLabelThatSortsFirstAlsoAfterReading) {
   const Gazetteer gazetteer({{"river", {"Amazon", "Nile"}}, {"city", {"Lima", "caf\u00e9"}}, {"company", {"Amazon"}}},
                             "en");

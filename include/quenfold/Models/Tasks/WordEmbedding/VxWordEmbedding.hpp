@@ -37,8 +37,10 @@ struct _WordEmbeddingParameters {
 ///     for (const auto& [word, distance] : embedding.prediction("cat", 2)) std::cout << word << ' ' << distance <<
 ///     '\n';
 ///
-/// Texts match by canonical equivalence, and case matters. A value is immutable but for its `model`; its copies share
-/// the embedding, and any number of threads can ask it at once.
+/// Texts match by canonical equivalence, and case matters. Of words of the dictionary that are canonically equivalent,
+/// such as "été" written with composed and with combining accents, the one that sorts first keeps its vector; the
+/// others are left out of the embedding and of its `vocabularySize`. A value is immutable but for its `model`; its
+/// copies share the embedding, and any number of threads can ask it at once.
 class VxWordEmbedding {
  public:
   using ModelParameters = _WordEmbeddingParameters;               ///< The options of a build.

@@ -13,7 +13,8 @@
 
 namespace quenfold::inferra {
 
-/// Words or phrases with a vector each, in single precision.
+/// Words or phrases with a vector each, in single precision. Of words that are canonically equivalent, such as "été"
+/// written with composed and with combining accents, only the one that sorts first is kept, with its vector.
 /// As a model it takes a "text" and gives its "vector", which is missing for an unknown text.
 class WordEmbedding final : public Predictor {
  public:
@@ -24,7 +25,7 @@ class WordEmbedding final : public Predictor {
   /// precision. The language and the revision are only recorded.
   WordEmbedding(const std::map<std::string, std::vector<double>>& vectors, std::string language, std::int64_t revision);
 
-  /// Reads and checks what `write` wrote.
+  /// Reads and checks what `write` wrote. Of equivalent words that an older file holds, the first is kept.
   [[nodiscard]] static WordEmbedding read(kembrik::ArchiveReader& archive);
   /// Reads an embedding data file. Throws a `KBError` that names it if it is foreign or damaged.
   [[nodiscard]] static WordEmbedding readDataFile(const std::string& path);
@@ -48,7 +49,8 @@ class WordEmbedding final : public Predictor {
 
  private:
   WordEmbedding(std::string language, std::int64_t revision);
-  /// Fills `rows_`, and tells whether the words are distinct.
+  /// Drops each word that is canonically equivalent to one before it, with its row, and fills `rows_`. Tells whether
+  /// no word is there twice exactly.
   bool indexWords();
 
   std::string language_;
