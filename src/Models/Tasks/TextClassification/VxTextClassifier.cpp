@@ -88,7 +88,8 @@ std::shared_ptr<_Model> trained(const VxDataTable& table, const std::string& tex
                                           : VxDataTable::ValidationSplit{parameters.validationData(), table};
   options.push_back(Option::validationData(validation));
   // A validation table keeps its own names, which the core's messages about it then give.
-  const auto* given = _isNewerSystem() ? parameters.validation().payload<_TextValidationTable>() : nullptr;
+  const auto choice = parameters.validation();
+  const auto* given = _isNewerSystem() ? choice.payload<_TextValidationTable>() : nullptr;
   if (given) options.push_back(Option::textClassifierValidationColumnNames(given->textColumn, given->labelColumn));
   return std::make_shared<_Model>(_ModelType::textClassifier, training, labelColumn, std::nullopt, options);
 }
