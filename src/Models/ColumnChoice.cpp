@@ -9,6 +9,19 @@ namespace quenfold {
 
 bool hasColumn(const VxDataTable& table, const std::string& name) { return table.columnNames().contains(name); }
 
+void requireValidationColumns(const VxDataTable& table, const std::string& firstColumn, const std::string& labelColumn,
+                              const std::string& firstRole) {
+  for (const std::string& name : {firstColumn, labelColumn}) {
+    if (hasColumn(table, name)) continue;
+    const std::string message = "Column named '" + name + "' is not present in the table.";
+    log(message);
+    throw QuenfoldError::type(message);
+  }
+  if (kembrik::canonicallyEqual(firstColumn, labelColumn))
+    throw QuenfoldError::generic("The " + firstRole + " and the label columns of the validation table must differ, " +
+                                 "but both are named '" + firstColumn + "'.");
+}
+
 std::vector<std::string> chooseFeatures(const VxDataTable& table, const std::string& target,
                                         const std::optional<std::vector<std::string>>& requested) {
   std::vector<std::string> candidates;

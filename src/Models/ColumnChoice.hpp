@@ -12,6 +12,12 @@ namespace quenfold {
 /// Whether `table` is valid and has a column of that name.
 [[nodiscard]] bool hasColumn(const VxDataTable& table, const std::string& name);
 
+/// Logs and throws `QuenfoldError::type` unless `table` has the columns `firstColumn` and `labelColumn`, and
+/// `QuenfoldError::generic` if they are one: the text or token column, whose role `firstRole` names, and the label
+/// column of a validation table.
+void requireValidationColumns(const VxDataTable& table, const std::string& firstColumn, const std::string& labelColumn,
+                              const std::string& firstRole);
+
 /// The features of a tabular training, chosen from all columns but the target, and announced on standard output.
 /// Throws `QuenfoldError::type` if none is left.
 [[nodiscard]] std::vector<std::string> chooseFeatures(const VxDataTable& table, const std::string& target,

@@ -36,6 +36,10 @@ class Assembly {
   }
 
   TrainingCalls finish(const Features& features) {
+    // A validation table must have the label column under its own name if one is given, and else under the target's.
+    if (validation_ && !hasColumn(*validation_, validationTarget_.value_or(target_)))
+      throw QuenfoldError::type("The validation data provided must contain " + validationTarget_.value_or(target_) +
+                                ".");
     completeForKind(features);
     arguments_.add(
         type_ == iterSimilarityRecommender ? recommenderParameterTrainOptionsKey : parameterOptionalArguments2Key,
@@ -48,14 +52,16 @@ class Assembly {
   void addArgument(const std::string& key, const std::string& text) { arguments_.add(key, QNFFeatureValue(text)); }
 
   void addTable(Destination destination, const std::string& key, const VxDataTable& table) {
-    if (key == validationDataKey && type_ != wordTagger && table.size().columns > 0 && !hasColumn(table, target_))
-      throw QuenfoldError::type("The validation data provided must contain " + target_ + ".");
+    if (key == validationDataKey && type_ != wordTagger && table.size().columns > 0) validation_ = table;
     (destination == Destination::extraData ? extraData_ : arguments_).add(key, table.getImpl());
   }
 
   void addValue(Destination destination, const std::string& key, const QNFFeatureValue& value) {
     switch (destination) {
-      case Destination::arguments: arguments_.add(key, value); break;
+      case Destination::arguments:
+        if (key == parameterValidationLabelColumnNameKey) validationTarget_ = value.stringValue();
+        arguments_.add(key, value);
+        break;
       case Destination::extraData: extraData_.add(key, value); break;
       case Destination::options: options_.add(QNFFeatureValue(key), value); break;
       case Destination::initialOptions:
@@ -93,6 +99,8 @@ class Assembly {
 
   _ModelType type_;
   std::string target_;
+  std::optional<VxDataTable> validation_;
+  std::optional<std::string> validationTarget_;
   QNFParameters arguments_;
   QNFParameters extraData_;
   QNFDictionary options_;

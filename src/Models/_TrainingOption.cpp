@@ -101,6 +101,15 @@ Option Option::wordTaggerColumnNames(const std::string& tokens, const std::strin
   return {arguments, {{parameterTokenColumnNameKey, tokens}, {parameterLabelColumnNameKey, labels}}};
 }
 
+Option Option::textClassifierValidationColumnNames(const std::string& text, const std::string& label) {
+  return {arguments, {{parameterValidationTextColumnNameKey, text}, {parameterValidationLabelColumnNameKey, label}}};
+}
+
+Option Option::wordTaggerValidationColumnNames(const std::string& tokens, const std::string& labels) {
+  return {arguments,
+          {{parameterValidationTokenColumnNameKey, tokens}, {parameterValidationLabelColumnNameKey, labels}}};
+}
+
 Option Option::objectDetectorColumnNames(const std::string& image, const std::string& annotations) {
   return {arguments, {{parameterImageColumnNameKey, image}, {parameterAnnotationColumnNameKey, annotations}}};
 }

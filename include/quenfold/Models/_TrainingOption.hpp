@@ -103,6 +103,9 @@ class _TrainingOption {
   static _TrainingOption textClassifierColumnNames(const std::string& text, const std::string& label);
   static _TrainingOption wordTaggerColumnNames(const std::string& tokens, const std::string& labels);
   static _TrainingOption objectDetectorColumnNames(const std::string& image, const std::string& annotations);
+  /// The option that names the same columns of a validation table of the text classifier or the word tagger.
+  static _TrainingOption textClassifierValidationColumnNames(const std::string& text, const std::string& label);
+  static _TrainingOption wordTaggerValidationColumnNames(const std::string& tokens, const std::string& labels);
   /// @}
 
   /// @name Text models

@@ -130,6 +130,10 @@ inline constexpr const char* recommendPrecisionAndRecallCutoffName = "cutoffs";
 inline constexpr const char* parameterTextColumnNameKey = "text_column";
 inline constexpr const char* parameterTokenColumnNameKey = "token_column";
 inline constexpr const char* parameterLabelColumnNameKey = "label_column";
+/// The same columns of a validation table, where it names them otherwise.
+inline constexpr const char* parameterValidationTextColumnNameKey = "validation_text_column";
+inline constexpr const char* parameterValidationTokenColumnNameKey = "validation_token_column";
+inline constexpr const char* parameterValidationLabelColumnNameKey = "validation_label_column";
 inline constexpr const char* parameterImageColumnNameKey = "image_column_name";
 inline constexpr const char* parameterAnnotationColumnNameKey = "annotations_column_name";
 inline constexpr const char* parameterImageInputColumnNameKey = "image";

@@ -87,6 +87,10 @@ std::shared_ptr<_Model> trained(const VxDataTable& table, const std::string& tex
                                           ? parameters.validation().generateTables(table, textColumn, labelColumn)
                                           : VxDataTable::ValidationSplit{parameters.validationData(), table};
   options.push_back(Option::validationData(validation));
+  // A validation table keeps its own names, which the core's messages about it then give.
+  const auto choice = parameters.validation();
+  const auto* given = _isNewerSystem() ? choice.payload<_TextValidationTable>() : nullptr;
+  if (given) options.push_back(Option::textClassifierValidationColumnNames(given->textColumn, given->labelColumn));
   return std::make_shared<_Model>(_ModelType::textClassifier, training, labelColumn, std::nullopt, options);
 }
 

@@ -3,19 +3,20 @@
 #include <quenfold/Models/Tasks/TextClassification/_TextClassifierParameters.hpp>
 #include <quenfold/Wrappers/Log.hpp>
 
+#include "Models/ColumnChoice.hpp"
+
 namespace quenfold {
 namespace {
 
-/// The validation table of each kind of choice, its columns named as those of the training table.
+/// The validation table of each kind of choice. A table keeps the names of its columns, so that the core's messages
+/// about it name them as the user does; the others take those of the training table.
 struct TableOf {
   const std::string& textColumn;
   const std::string& labelColumn;
 
   VxDataTable operator()(const _TextValidationTable& given) const {
-    VxDataTable table = given.table;
-    table.checkAndRenameColumn(given.textColumn, textColumn);
-    table.checkAndRenameColumn(given.labelColumn, labelColumn);
-    return table;
+    requireValidationColumns(given.table, given.textColumn, given.labelColumn, "text");
+    return given.table;
   }
   VxDataTable operator()(const _TextDataSource& source) const { return (*this)(source.labeledTexts()); }
   VxDataTable operator()(const LabeledTexts& texts) const { return generateTextTable(texts, textColumn, labelColumn); }

@@ -67,6 +67,10 @@ std::shared_ptr<_Model> trained(const VxDataTable& table, const std::string& tok
                                           ? parameters.validation().generateTables(table, tokenColumn, labelColumn)
                                           : VxDataTable::ValidationSplit{parameters.validationData(), table};
   options.push_back(Option::validationData(validation));
+  // A validation table keeps its own names, which the core's messages about it then give.
+  const auto choice = parameters.validation();
+  const auto* given = _isNewerSystem() ? choice.payload<_TokenValidationTable>() : nullptr;
+  if (given) options.push_back(Option::wordTaggerValidationColumnNames(given->tokenColumn, given->labelColumn));
   return std::make_shared<_Model>(_ModelType::wordTagger, training, "", std::nullopt, options);
 }
 

@@ -3,18 +3,20 @@
 #include <quenfold/Wrappers/Log.hpp>
 #include <quenfold/Wrappers/Vocabulary.hpp>
 
+#include "Models/ColumnChoice.hpp"
+
 namespace quenfold {
 namespace {
 
+/// The validation table of each kind of choice. A table keeps the names of its columns, so that the core's messages
+/// about it name them as the user does; sentences take those of the training table.
 struct TableOf {
   const std::string& tokenColumn;
   const std::string& labelColumn;
 
   VxDataTable operator()(const _TokenValidationTable& given) const {
-    VxDataTable table = given.table;
-    table.checkAndRenameColumn(given.tokenColumn, tokenColumn);
-    table.checkAndRenameColumn(given.labelColumn, labelColumn);
-    return table;
+    requireValidationColumns(given.table, given.tokenColumn, given.labelColumn, "token");
+    return given.table;
   }
   std::optional<VxDataTable> operator()(const TokenLabelPairs& pairs) const {
     return _attempt([&] { return _generateTokenTable(pairs, tokenColumn, labelColumn); });

@@ -193,6 +193,7 @@ TEST_F(TextClassifier, ValidatesOnWhatItIsGivenUnderTheTrainingTablesNames) {
     return exampleCountOf(VxTextClassifier(training, parameters).validationMetrics());
   };
   EXPECT_EQ(validationCount({Validation::table(table, "body", "topic")}), 12);
+  EXPECT_EQ(validationCount({Validation::table(generateTextTable(other, "label", "text"), "label", "text")}), 12);
   EXPECT_EQ(validationCount({Validation::dictionary(other)}), 12);
   EXPECT_EQ(validationCount({Validation::split(VxSplitStrategy::fixed(0.5, 3))}), 15);
   EXPECT_FALSE(VxTextClassifier(training).validationMetrics().isValid());
@@ -209,12 +210,35 @@ TEST_F(TextClassifier, ValidatesOnWhatItIsGivenUnderTheTrainingTablesNames) {
             "Column named 'text' is not present in the table.");
 }
 
-TEST_F(TextClassifier, SaysWhenTheFaultIsInTheValidationTable) {
-  VxDataTable gap = generateTextTable(topics(4, 3), "body", "topic");
-  gap["body"] = VxUntypedColumn{"a", VxDataValue(), "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"};
-  EXPECT_EQ(messageOf<QuenfoldError>(
-                [&] { return VxTextClassifier(topics(10, 1), {Validation::table(gap, "body", "topic")}); }),
-            "The validation data cannot be used. The value in row 1 of column 'text' is missing.");
+TEST_F(TextClassifier, SaysWhenTheFaultIsInTheValidationTableUnderItsOwnNames) {
+  const VxDataTable good = generateTextTable(topics(4, 3), "body", "topic");
+  const auto with = [&](const std::string& name, const VxUntypedColumn& column) {
+    VxDataTable table = good;
+    table[name] = column;
+    return table;
+  };
+  const auto missingAt = [&](const std::string& name, std::size_t row) {
+    std::vector<VxDataValue> cells = good[name].toArray();
+    cells[row] = VxDataValue();
+    return VxUntypedColumn(cells);
+  };
+  const VxUntypedColumn numbers(std::vector<std::int64_t>(12, 7));
+  const std::tuple<VxDataTable, std::string, std::string> cases[] = {
+      {with("body", missingAt("body", 1)), "topic",
+       "The validation data cannot be used. The value in row 1 of column 'body' is missing."},
+      {with("topic", missingAt("topic", 2)), "topic",
+       "The validation data cannot be used. The value in row 2 of column 'topic' is missing."},
+      {with("body", numbers), "topic",
+       "The validation data cannot be used. Column 'body' must be of type String, not Int."},
+      {with("topic", numbers), "topic",
+       "The validation data cannot be used. Column 'topic' must be of type String, not Int."},
+      {good, "body", "The text and the label columns of the validation table must differ, but both are named 'body'."},
+  };
+  for (const auto& [table, labelColumn, message] : cases) {
+    EXPECT_EQ(messageOf<QuenfoldError>(
+                  [&] { return VxTextClassifier(topics(10, 1), {Validation::table(table, "body", labelColumn)}); }),
+              message);
+  }
 }
 
 TEST_F(TextClassifier, KeepsTheNamesOfAValidationTableInTheChoiceOrApartFromIt) {

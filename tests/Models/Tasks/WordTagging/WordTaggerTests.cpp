@@ -122,6 +122,9 @@ TEST(WordTagger, ValidatesOnWhatItIsGivenUnderTheTrainingTablesNames) {
     return tokenCountOf(VxWordTagger(training, parameters).validationMetrics());
   };
   EXPECT_EQ(validatedTokens({Validation::table(table, "words", "tags")}), otherTokens);
+  // Sentences train under "text" and "labels"; a validation table may bear those names the other way round.
+  EXPECT_EQ(validatedTokens({Validation::table(_generateTokenTable(other, "labels", "text"), "labels", "text")}),
+            otherTokens);
   EXPECT_EQ(validatedTokens({Validation::tuples(other)}), otherTokens);
   EXPECT_FALSE(VxWordTagger(training).validationMetrics().isValid());
   EXPECT_EQ(messageOf<QuenfoldError>([&] { return VxWordTagger(training, {Validation::table(table)}); }),
@@ -173,11 +176,26 @@ TEST(WordTagger, ValidatesOnWhatItIsGivenUnderTheTrainingTablesNames) {
   EXPECT_EQ(held.tokenColumnValidationData(), "words");
 }
 
-TEST(WordTagger, SaysWhenTheFaultIsInTheValidationTable) {
-  const VxDataTable uneven{{"words", listsOf({list({"a", "b"})})}, {"tags", listsOf({list({"O"})})}};
-  EXPECT_EQ(messageOf<QuenfoldError>(
-                [&] { return VxWordTagger(sentences(30, 1), {Validation::table(uneven, "words", "tags")}); }),
-            "The validation data cannot be used. Row 0 has unequal counts of tokens and labels.");
+TEST(WordTagger, SaysWhenTheFaultIsInTheValidationTableUnderItsOwnNames) {
+  const VxDataValue two = list({"a", "b"}), twoLabels = list({"O", "O"});
+  const std::tuple<VxUntypedColumn, VxUntypedColumn, std::string, std::string> cases[] = {
+      {listsOf({list({"a", "b"})}), listsOf({list({"O"})}), "tags",
+       "The validation data cannot be used. Row 0 has unequal counts of tokens and labels."},
+      {listsOf({two, VxDataValue()}), listsOf({twoLabels, twoLabels}), "tags",
+       "The validation data cannot be used. The value in row 1 of column 'words' is missing."},
+      {listsOf({two, two}), listsOf({twoLabels, list({"O", VxDataValue()})}), "tags",
+       "The validation data cannot be used. An element in row 1 of column 'tags' is missing."},
+      {VxUntypedColumn{"a b", "a b"}, listsOf({twoLabels, twoLabels}), "tags",
+       "The validation data cannot be used. Column 'words' must be of type Sequence, not String."},
+      {listsOf({two}), listsOf({twoLabels}), "words",
+       "The token and the label columns of the validation table must differ, but both are named 'words'."},
+  };
+  for (const auto& [tokens, labels, labelColumn, message] : cases) {
+    const VxDataTable table{{"words", tokens}, {"tags", labels}};
+    EXPECT_EQ(messageOf<QuenfoldError>(
+                  [&] { return VxWordTagger(sentences(30, 1), {Validation::table(table, "words", labelColumn)}); }),
+              message);
+  }
 }
 
 TEST(WordTagger, EvaluatesTablesOfAnyNamesAndDescribesItself) {

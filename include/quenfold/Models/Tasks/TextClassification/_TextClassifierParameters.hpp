@@ -104,7 +104,7 @@ struct _TextValidationTable {
 /// `ModelParameters::ValidationData` of the text classifier: `split`, `table`, `dataSource`, `dictionary` or `none`.
 class _TextValidation : public _ValidationChoice<_TextValidation, _TextValidationTable, _TextDataSource, LabeledTexts> {
  public:
-  /// Validates on `table`, whose columns are renamed to those of the training table.
+  /// Validates on the columns `textColumn` and `labelColumn` of `table`, as on those of the training table.
   [[nodiscard]] static _TextValidation table(const VxDataTable& table, const std::string& textColumn = "text",
                                              const std::string& labelColumn = "label") {
     return holding(_TextValidationTable{table, textColumn, labelColumn});
@@ -123,8 +123,9 @@ class _TextValidation : public _ValidationChoice<_TextValidation, _TextValidatio
   /// The choice as a table: nothing for a split or a source that cannot be read, a table without columns for `none`.
   [[nodiscard]] std::optional<VxDataTable> table() const;
 
-  /// The rows to train on, and the table to validate on, which is empty if there is none; its text and label columns
-  /// are named `textColumn` and `labelColumn`. Throws `QuenfoldError` if a table lacks a column it names, or for a
+  /// The rows to train on, and the table to validate on, which is empty if there is none. A table choice is given as
+  /// it is, with the names of its columns; the texts of the other choices are in columns named `textColumn` and
+  /// `labelColumn`. Throws `QuenfoldError` if a table lacks a column it names or names one column twice, or for a
   /// source that cannot be read.
   [[nodiscard]] VxDataTable::ValidationSplit generateTables(const VxDataTable& trainingData,
                                                             const std::string& textColumn,

@@ -63,7 +63,7 @@ struct _TokenValidationTable {
 /// `ModelParameters::ValidationData` of the word tagger: `split`, `table`, `tuples` or `none`.
 class _WordTaggerValidation : public _ValidationChoice<_WordTaggerValidation, _TokenValidationTable, TokenLabelPairs> {
  public:
-  /// Validates on `table`, whose columns are renamed to those of the training table.
+  /// Validates on the columns `tokenColumn` and `labelColumn` of `table`, as on those of the training table.
   [[nodiscard]] static _WordTaggerValidation table(const VxDataTable& table, const std::string& tokenColumn = "tokens",
                                                    const std::string& labelColumn = "labels") {
     return holding(_TokenValidationTable{table, tokenColumn, labelColumn});
@@ -81,8 +81,9 @@ class _WordTaggerValidation : public _ValidationChoice<_WordTaggerValidation, _T
   /// and "labels".
   [[nodiscard]] std::optional<VxDataTable> table() const;
 
-  /// The rows to train on, and those to validate on if there are any, with columns named as the training table's.
-  /// Throws `QuenfoldError` if a table lacks a column that it names.
+  /// The rows to train on, and those to validate on if there are any. A table choice is given as it is, with the names
+  /// of its columns; sentences are in columns named as the training table's. Throws `QuenfoldError` if a table lacks
+  /// a column that it names or names one column twice.
   [[nodiscard]] VxDataTable::ValidationSplit generateTables(const VxDataTable& trainingData,
                                                             const std::string& tokenColumn,
                                                             const std::string& labelColumn) const;

@@ -86,6 +86,17 @@ Algorithm algorithmIn(Options& options) {
   }
 }
 
+/// The text and label columns of the table to validate on, checked, under the task's names. Rows held out of "data"
+/// have those names already; the caller's "validation_data" table may have others.
+Table underTaskNames(const Table& validation, const inferra::TextTask& task, const Parameters& arguments) {
+  const bool isCallers = validationOf(arguments).table.has_value();
+  const inferra::TextTask named = isCallers ? validationTaskOf(arguments, "validation_text_column", task) : task;
+  const Column& texts = completeTextColumn(validation, named.input);
+  const Column& labels = completeTextColumn(validation, named.output);
+  if (named.input == task.input && named.output == task.output) return validation;
+  return Table{{task.input, texts}, {task.output, labels}};
+}
+
 Corpus corpusOf(const Column& texts, const inferra::Tokenizer& tokenizer) {
   Corpus corpus{tokenizer, std::vector<std::vector<std::string_view>>(texts.size())};
   kembrik::parallelFor(texts.size(), [&](std::size_t row) { corpus.texts[row] = tokenizer.tokens(texts.text(row)); });
@@ -95,20 +106,16 @@ Corpus corpusOf(const Column& texts, const inferra::Tokenizer& tokenizer) {
 }  // namespace
 
 std::unique_ptr<TrainedModel> learnTextClassifier(const Parameters& arguments) {
-  arguments.allowOnly({"data", "text_column", "label_column", "validation_data", "options"});
+  arguments.allowOnly({"data", "text_column", "label_column", "validation_data", "validation_text_column",
+                       "validation_label_column", "options"});
   Options options(arguments, "options");
   const Algorithm train = algorithmIn(options);
   inferra::TextTask task{arguments.get<std::string>("text_column"), arguments.get<std::string>("label_column"),
                          tokenizerFor(options)};
   options.finish();
 
-  const auto [training, validation] = trainingTablesOf(arguments);
-  if (validation) {
-    aboutValidation([&] {
-      for (const std::string& name : {task.input, task.output})
-        static_cast<void>(completeTextColumn(*validation, name));
-    });
-  }
+  auto [training, validation] = trainingTablesOf(arguments);
+  if (validation) validation = aboutValidation([&] { return underTaskNames(*validation, task, arguments); });
   Classes classes = classesOf(textColumn(training, task.output), task.output);
   task.labels = namesOf(classes);
 

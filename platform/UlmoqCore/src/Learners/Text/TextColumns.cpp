@@ -50,6 +50,12 @@ std::vector<std::string_view> textsAt(const Column& lists, std::size_t row) {
   return texts;
 }
 
+inferra::TextTask validationTaskOf(const Parameters& arguments, std::string_view inputKey, inferra::TextTask task) {
+  task.input = arguments.get<std::string>(inputKey, task.input);
+  task.output = arguments.get<std::string>("validation_label_column", task.output);
+  return task;
+}
+
 inferra::Tokenizer tokenizerFor(Options& options) {
   static_cast<void>(options.findInteger("algorithm_revision", 1, textRevision));
   return inferra::Tokenizer(options.find<std::string>("language").value_or(""));

@@ -27,6 +27,11 @@ namespace quenfold::ulmoq {
 /// The elements of one cell of a `textListColumn`. They live as long as the column.
 [[nodiscard]] std::vector<std::string_view> textsAt(const Column& lists, std::size_t row);
 
+/// The task as it reads the caller's "validation_data" table, whose text or token column and label column the caller
+/// may name otherwise, under `inputKey` and "validation_label_column". Messages about that table then name them so.
+[[nodiscard]] inferra::TextTask validationTaskOf(const Parameters& arguments, std::string_view inputKey,
+                                                 inferra::TextTask task);
+
 /// Reads the options that both learners take, "algorithm_revision" and "language".
 [[nodiscard]] inferra::Tokenizer tokenizerFor(Options& options);
 

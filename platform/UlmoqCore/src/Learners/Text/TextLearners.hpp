@@ -6,7 +6,8 @@
 #include "Learners/TrainedModel.hpp"
 
 /// The two text models. Both take "data", "label_column" and "validation_data", and the "options" "algorithm",
-/// "algorithm_revision" and "language".
+/// "algorithm_revision" and "language". A "validation_data" table has columns of the same names, unless
+/// "validation_label_column" and "validation_text_column" or "validation_token_column" name its own.
 namespace quenfold::ulmoq {
 
 /// The newest revision of the text algorithms.

@@ -39,7 +39,8 @@ inferra::WordTagger trainTagger(const TaggedSentences& sentences, inferra::TextT
 }  // namespace
 
 std::unique_ptr<TrainedModel> learnWordTagger(const Parameters& arguments) {
-  arguments.allowOnly({"data", "token_column", "label_column", "validation_data", "options"});
+  arguments.allowOnly({"data", "token_column", "label_column", "validation_data", "validation_token_column",
+                       "validation_label_column", "options"});
   Options options(arguments, "options");
   static_cast<void>(options.choice("algorithm", {"crf"}));
   const inferra::TextTask task{arguments.get<std::string>("token_column"), arguments.get<std::string>("label_column"),
@@ -48,7 +49,10 @@ std::unique_ptr<TrainedModel> learnWordTagger(const Parameters& arguments) {
 
   const TaggedSentences training(tableWithRows(arguments), task);
   std::optional<TaggedSentences> validation;
-  if (const auto table = validationOf(arguments).table) aboutValidation([&] { validation.emplace(*table, task); });
+  if (const auto table = validationOf(arguments).table) {
+    const inferra::TextTask named = validationTaskOf(arguments, "validation_token_column", task);
+    aboutValidation([&] { validation.emplace(*table, named); });
+  }
 
   auto model = std::make_unique<TrainedTagger>(trainTagger(training, task));
   model->record("training_", training);
