@@ -65,13 +65,17 @@ Examples validationExamples(const Problem& problem, const Table& table) {
   });
 }
 
+/// The rows below `count` that are not among `held`, which is in rising order.
+Rows rowsBesides(std::size_t count, const Rows& held) {
+  return rowsWhere(count, [&](std::size_t row) { return !std::ranges::binary_search(held, row); });
+}
+
 void holdOut(Problem& problem) {
   const std::size_t count = problem.training.table.rowCount();
   const Rows held = sampledRows(count, automaticShare(count), automaticSplitSeed);
   if (held.empty()) return;
   problem.validation = problem.training.take(held);
-  problem.training =
-      problem.training.take(rowsWhere(count, [&](std::size_t row) { return !std::ranges::binary_search(held, row); }));
+  problem.training = problem.training.take(rowsBesides(count, held));
 }
 
 template <class Element>
@@ -103,8 +107,7 @@ Problem problemOf(const Parameters& arguments, Options& options, Task task) {
   if (validation.rows) {
     const Table whole = std::exchange(problem.training.table, {});
     const Rows& held = *validation.rows;
-    problem.training.table = whole.take(
-        rowsWhere(whole.rowCount(), [&](std::size_t row) { return !std::ranges::binary_search(held, row); }));
+    problem.training.table = whole.take(rowsBesides(whole.rowCount(), held));
     heldOut = whole.take(held);
   }
   if (task == Task::classification)
