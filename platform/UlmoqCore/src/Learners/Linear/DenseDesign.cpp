@@ -13,8 +13,6 @@ namespace {
 /// This many rows are still in the cache when their derivatives come back.
 constexpr std::size_t rowsInBlock = 128;
 constexpr std::size_t featuresInBlock = 64;
-/// The columns of the second derivatives that one thread adds to at a time, in features.
-constexpr std::size_t featuresInCurvatureBlock = 32;
 /// A feature that varies by less than this share of its mean varies by rounding only.
 constexpr double leastRelativeDeviation = 1e-5;
 

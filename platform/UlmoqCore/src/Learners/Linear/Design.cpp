@@ -8,9 +8,6 @@
 namespace quenfold::ulmoq {
 namespace {
 
-/// The columns of the second derivatives that one thread adds to at a time, in features.
-constexpr std::size_t featuresInCurvatureBlock = 32;
-
 void addMultiple(double factor, const double* from, double* to, std::size_t count) {
   for (std::size_t index = 0; index < count; ++index) to[index] += factor * from[index];
 }

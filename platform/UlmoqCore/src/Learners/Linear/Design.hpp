@@ -13,6 +13,9 @@
 
 namespace quenfold::ulmoq {
 
+/// The columns of the second derivatives that one thread adds to at a time, in features, in either kind of design.
+inline constexpr std::size_t featuresInCurvatureBlock = 32;
+
 /// The examples of a linear fit, as the solver sees them: something to multiply by. It serves one fit at a time.
 ///
 /// Parameters are laid out like the weights of `inferra::LinearModel`, with the biases as one more feature at the end.
