@@ -18,15 +18,6 @@ std::string ending(std::string_view reason) {
   return std::string(reason) + ".";
 }
 
-}  // namespace
-
-struct MXAudioFile::Handle {
-  SNDFILE* file;
-  ~Handle() { sf_close(file); }
-};
-
-namespace {
-
 /// The frames that `file`, open at its start, decodes to before it ends or fails. For a file whose header gives no
 /// length, such as an Ogg file cut short before its last page.
 sf_count_t decodedFrames(SNDFILE* file, int channels) {
@@ -41,6 +32,11 @@ sf_count_t decodedFrames(SNDFILE* file, int channels) {
 }
 
 }  // namespace
+
+struct MXAudioFile::Handle {
+  SNDFILE* file;
+  ~Handle() { sf_close(file); }
+};
 
 MXAudioFile::MXAudioFile(const URL& url) : url_(url) {
   if (!url.isFileURL()) throw KBError("The audio file " + url.description() + " is not a local file.");
