@@ -5,7 +5,7 @@
 
 namespace quenfold::bench {
 
-std::string predict(Arguments arguments) {
+std::string predict(Arguments arguments, const Options& options) {
   const Algorithms families[] = {
       tabularAlgorithms(), recommendAlgorithms(), imageAlgorithms(),    detectionAlgorithms(),
       textAlgorithms(),    soundAlgorithms(),     activityAlgorithms(),
@@ -13,7 +13,7 @@ std::string predict(Arguments arguments) {
   for (const Algorithms& family : families) {
     for (const Algorithm& algorithm : family) {
       if (algorithm.task != arguments[0] || algorithm.name != arguments[1]) continue;
-      Trial trial(arguments[2], arguments[3], arguments[4]);
+      Trial trial(arguments[2], arguments[3], arguments[4], options.together);
       algorithm.run(trial);
       return trial.report();
     }

@@ -48,7 +48,7 @@ double middlePrice(const VxDataTable& table) { return table.column<double>("pric
 
 }  // namespace
 
-std::string tables(Arguments arguments) {
+std::string tables(Arguments arguments, const Options& /*options*/) {
   using Operations = VxDataTable::Aggregator::Operations;
   const std::filesystem::path folder = arguments[0];
   const VxDataTable products(folder / "products.csv");
