@@ -1,17 +1,23 @@
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cassert>
 #include <chrono>
+#include <cmath>
 #include <exception>
 #include <limits>
 #include <mutex>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include <omp.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <Kembrik/Parallel.hpp>
 
+#include "OwnThreads.hpp"
 #include "ProcessorLoad.hpp"
 #include "ProcessorQuota.hpp"
 
@@ -41,52 +47,130 @@ class Membership {
   bool outerAlone_;
 };
 
-/// How often the count of idle processors is taken anew. Loads change over seconds, a team that changes size costs
-/// OpenMP new threads, and a sample can take a fraction of a millisecond, so it is taken seldom.
-constexpr std::chrono::milliseconds sampleInterval{100};
+/// How often the load is read anew, and over how long it is judged. A reading costs a few tens of microseconds and the
+/// system's figures are in hundredths of a second, so loads are judged over a tenth of a second or more; the first
+/// reading of the process waits for a quarter of that, so that even its first loops see the load.
+constexpr double readingInterval = 0.02;
+constexpr double judgedSpan = 0.1;
+constexpr double firstSpan = 0.025;
 
-/// The processors of the machine that no other process keeps busy, as last sampled, or at least `wanted` of them.
+/// The processors that this process may use and that no work but the library's keeps busy, as last judged.
 ///
-/// A sample is the machine's processors less the threads of other processes that are ready to run. The count is the
-/// larger of the last two samples, so that a thread that wakes for a moment elsewhere does not resize the next team.
-/// Any thread may ask; one takes the sample while the others use the previous count.
+/// Busy processors are read per processor, over the set that the process may run on, less the time of the library's
+/// own threads; a control group's quota bounds them too, less what the group's other processes use of it. Any thread
+/// may ask; one takes the reading while the others use the last figure.
 class IdleProcessors {
  public:
-  std::size_t count(std::size_t wanted) {
-    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-    const auto takenAt = takenAt_.load(std::memory_order_relaxed);
-    if ((takenAt == never || now - takenAt >= interval_) && !sampling_.test_and_set()) {
-      const std::size_t sample = idleNow(wanted);
-      count_.store(std::max(sample, previous_.exchange(sample)), std::memory_order_relaxed);
-      takenAt_.store(now, std::memory_order_relaxed);
-      sampling_.clear();
+  double count() {
+    const double now = secondsNow();
+    if (now - takenAt_.load(std::memory_order_relaxed) < readingInterval) return idle_.load(std::memory_order_relaxed);
+    std::unique_lock lock(mutex_, std::try_to_lock);
+    if (!lock.owns_lock()) {
+      if (ready_.load(std::memory_order_acquire)) return idle_.load(std::memory_order_relaxed);
+      lock.lock();  // the first reading of all
     }
-    return count_.load(std::memory_order_relaxed);
+    if (secondsNow() - takenAt_.load(std::memory_order_relaxed) >= readingInterval) judge();
+    return idle_.load(std::memory_order_relaxed);
   }
 
  private:
-  static constexpr std::chrono::steady_clock::rep never = std::numeric_limits<std::chrono::steady_clock::rep>::min();
-
-  [[nodiscard]] std::size_t idleNow(std::size_t wanted) const {
-    const std::optional<std::size_t> runnable = runnableThreads();
-    if (!runnable) return online_;
-    // The caller is one of them. When even all the others leave enough idle, this process's own need not be counted.
-    std::size_t elsewhere = *runnable > 1 ? *runnable - 1 : 0;
-    if (elsewhere + wanted > online_) {
-      const std::size_t own = ownRunnableThreads();
-      elsewhere = *runnable > own ? *runnable - own : 0;
-    }
-    return elsewhere < online_ ? online_ - elsewhere : 0;
+  static double secondsNow() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
   }
 
-  const std::size_t online_ = static_cast<std::size_t>(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)));
-  const std::chrono::steady_clock::rep interval_ =
-      std::chrono::duration_cast<std::chrono::steady_clock::duration>(sampleInterval).count();
-  std::atomic<std::size_t> count_ = online_;
-  std::atomic<std::size_t> previous_ = 0;  // so that the first sample stands alone
-  std::atomic<std::chrono::steady_clock::rep> takenAt_ = never;
-  std::atomic_flag sampling_;
+  void judge() {
+    std::vector<std::size_t> cpus = allowedProcessors();
+    if (cpus != cpus_) {
+      cpus_ = std::move(cpus);
+      count_ = 0;
+    }
+    LoadReading reading = read();
+    if (count_ == 0) {
+      remember(reading);
+      std::this_thread::sleep_for(std::chrono::duration<double>(firstSpan));
+      reading = read();
+    }
+    // The newest reading that is old enough, else the oldest.
+    const LoadReading* earlier = nullptr;
+    for (std::size_t back = 1; back <= count_; ++back) {
+      earlier = &readings_[(next_ + readings_.size() - back) % readings_.size()];
+      if (reading.wall - earlier->wall >= judgedSpan) break;
+    }
+    remember(reading);
+    const double idle = reading.busy < 0 ? static_cast<double>(cpus_.size())
+                                         : idleProcessors(*earlier, reading, cpus_.size(), quotaProcessors());
+    idle_.store(idle, std::memory_order_relaxed);
+    takenAt_.store(reading.wall, std::memory_order_relaxed);
+    ready_.store(true, std::memory_order_release);
+  }
+
+  LoadReading read() const {
+    LoadReading reading;
+    reading.wall = secondsNow();
+    reading.own = own::processorSeconds();
+    reading.busy = busySeconds(cpus_).value_or(-1);
+    if (quota_) reading.group = groupUsage(quota_->usage);
+    return reading;
+  }
+
+  void remember(const LoadReading& reading) {
+    readings_[next_] = reading;
+    next_ = (next_ + 1) % readings_.size();
+    count_ = std::min(count_ + 1, readings_.size());
+  }
+
+  [[nodiscard]] std::optional<double> quotaProcessors() const {
+    return quota_ ? std::optional(quota_->processors) : std::nullopt;
+  }
+
+  /// The processors that the calling thread may run on, in rising order.
+  static std::vector<std::size_t> allowedProcessors() {
+    std::vector<std::size_t> cpus;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0) {
+      for (std::size_t cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &set)) cpus.push_back(cpu);
+    }
+    if (cpus.empty())
+      for (long cpu = 0; cpu < std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)); ++cpu)
+        cpus.push_back(static_cast<std::size_t>(cpu));
+    return cpus;
+  }
+
+  std::mutex mutex_;
+  const std::optional<GroupQuota> quota_ = tightestQuota();
+  std::vector<std::size_t> cpus_;
+  std::array<LoadReading, 12> readings_{};
+  std::size_t next_ = 0;
+  std::size_t count_ = 0;
+  std::atomic<double> idle_ = 1;
+  std::atomic<double> takenAt_ = -1e300;
+  std::atomic<bool> ready_ = false;
 };
+
+IdleProcessors& idleProcessors() {
+  static IdleProcessors idle;
+  return idle;
+}
+
+/// This caller's share of the idle processors, at most `most`: they are shared evenly among the callers at work, and
+/// the first get one more of what does not divide evenly.
+std::size_t shareOf(std::size_t most) {
+  if (most <= 1) return 1;
+  const auto idle = static_cast<std::size_t>(std::lround(std::floor(idleProcessors().count() + 0.5)));
+  const own::Callers callers = own::callers();
+  const std::size_t share = idle / callers.count + (callers.place < idle % callers.count ? 1 : 0);
+  return std::clamp<std::size_t>(share, 1, most);
+}
+
+/// Starts a team of `threads`, so that its workers are known as the library's before a library that OpenMP runs for
+/// us starts its own teams of that size on this thread, which reuse them.
+void enlist(std::size_t threads) {
+  if (threads <= 1 || omp_in_parallel()) return;
+#pragma omp parallel num_threads(static_cast<int>(threads))
+  if (omp_get_thread_num() > 0) own::joinAsWorker();
+}
 
 /// While it lives, the teams that this thread starts have as many threads as they ask for: OpenMP's dynamic
 /// adjustment, which a caller's environment may turn on, is off. Loops that size their scratch for the team that they
@@ -116,16 +200,12 @@ std::size_t threadCount() {
                    static_cast<std::size_t>(std::max(1, omp_get_thread_limit()))});
 }
 
-std::size_t freeThreadCount() {
-  const std::size_t most = threadCount();
-  if (most == 1) return 1;
-  static IdleProcessors idle;
-  return std::clamp<std::size_t>(idle.count(most), 1, most);
-}
+std::size_t freeThreadCount() { return shareOf(threadCount()); }
 
 std::size_t threadIndex() { return currentThreadIndex; }
 
 void parallelFor(std::size_t count, FunctionRef<void(std::size_t)> body) {
+  const AtWork atWork;
   const std::size_t threads = count > 1 ? freeThreadCount() : 1;
   if (threads == 1) {
     const Membership alone(0, count > 1);
@@ -143,6 +223,7 @@ void parallelFor(std::size_t count, FunctionRef<void(std::size_t)> body) {
 #pragma omp parallel num_threads(static_cast<int>(threads))
   {
     const Membership member(static_cast<std::size_t>(omp_get_thread_num()));
+    if (omp_get_thread_num() > 0) own::joinAsWorker();
     for (std::size_t index; (index = next++) < count;) {
       try {
         body(index);
@@ -165,10 +246,27 @@ void parallelBlocks(std::size_t count, std::size_t blockSize, FunctionRef<void(s
               [&](std::size_t block) { body(block * blockSize, std::min(count, (block + 1) * blockSize)); });
 }
 
-ThreadLimit::ThreadLimit(std::size_t threads) : previous_(omp_get_max_threads()), previousDynamic_(omp_get_dynamic()) {
-  omp_set_num_threads(static_cast<int>(std::clamp<std::size_t>(threads, 1, threadCount())));
+ThreadLimit::ThreadLimit(std::size_t threads)
+    : previous_(omp_get_max_threads()), previousDynamic_(omp_get_dynamic()), bound_(threadCount()) {
   omp_set_dynamic(0);
+  apply(threads);
 }
+
+std::size_t ThreadLimit::follow(std::size_t most) {
+  const std::size_t threads = shareOf(std::min(most, bound_));
+  if (threads != threads_) apply(threads);
+  return threads_;
+}
+
+void ThreadLimit::apply(std::size_t threads) {
+  threads_ = std::clamp<std::size_t>(threads, 1, bound_);
+  omp_set_num_threads(static_cast<int>(threads_));
+  enlist(threads_);
+}
+
+AtWork::AtWork() { own::enterWork(); }
+
+AtWork::~AtWork() { own::leaveWork(); }
 
 ThreadLimit::~ThreadLimit() {
   omp_set_dynamic(previousDynamic_);

@@ -3,16 +3,31 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
-/// What the system says of the threads that are ready to run at this moment. `root` is the folder that holds "proc".
+/// What the system says of how busy its processors are. `root` is the folder that holds "proc".
 namespace quenfold::kembrik {
 
-/// The threads of the whole system that are running or ready to, the caller included; nothing if the system does not
-/// say. One small file is read.
-[[nodiscard]] std::optional<std::size_t> runnableThreads(const std::string& root = "/");
+/// The time that the processors numbered `cpus` have spent busy since the system started, summed, in seconds; nothing
+/// if the system does not say. Busy is all but idle and waiting for input; time that the host of a virtual machine
+/// gave to others counts as busy. One small file is read, whose figures have a resolution of a hundredth of a second.
+[[nodiscard]] std::optional<double> busySeconds(const std::vector<std::size_t>& cpus, const std::string& root = "/");
 
-/// The threads of this process that are running or ready to, the caller included. One file is read for each thread
-/// of the process, a few microseconds each, so callers take it now and then, not for every loop.
-[[nodiscard]] std::size_t ownRunnableThreads(const std::string& root = "/");
+/// What is known of the processors at one moment, in seconds from some fixed start.
+struct LoadReading {
+  double wall = 0;
+  /// The busy time of the processors that the process may use (`busySeconds`).
+  double busy = 0;
+  /// The processor time of the library's own threads.
+  double own = 0;
+  /// The processor time of the processes of the control group that sets the quota, where there is one.
+  std::optional<double> group;
+};
+
+/// How many of `processors` no work but the library's own kept busy between two readings: the processors less the
+/// busy time of others, and no more than is left of a quota of `quota` processors once the group's other processes have
+/// taken their part. Between 0 and `processors`.
+[[nodiscard]] double idleProcessors(const LoadReading& earlier, const LoadReading& later, std::size_t processors,
+                                    std::optional<double> quota);
 
 }  // namespace quenfold::kembrik

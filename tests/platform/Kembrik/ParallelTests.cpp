@@ -1,11 +1,18 @@
 #include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <latch>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include <omp.h>
+#include <unistd.h>
 
 #include <Kembrik/Parallel.hpp>
 
+#include "OwnThreads.hpp"
 #include "ProcessorLoad.hpp"
 #include "ProcessorQuota.hpp"
 #include "Support/Outcomes.hpp"
@@ -38,30 +45,128 @@ TEST(Parallel, TheTightestQuotaOfAnyGroupAboveTheProcessHolds) {
   unified.write("sys/fs/cgroup/outer/cpu.max", "250000 100000\n");
   unified.write("sys/fs/cgroup/cpu.max", "800000 100000\n");
   EXPECT_EQ(processorQuota(unified.path()), 3u);
+  unified.write("sys/fs/cgroup/outer/cpu.stat", "usage_usec 2500000\nuser_usec 2000000\n");
+  EXPECT_EQ(groupUsage(tightestQuota(unified.path())->usage), 2.5);
 
   const test::TemporaryFolder older;
   older.write("proc/self/cgroup", "5:memory:/job\n4:cpu,cpuacct:/job\n");
   older.write("sys/fs/cgroup/cpu,cpuacct/cpu.cfs_quota_us", "50000\n");
   older.write("sys/fs/cgroup/cpu,cpuacct/cpu.cfs_period_us", "100000\n");
+  older.write("sys/fs/cgroup/cpu,cpuacct/cpuacct.usage", "1500000000\n");
   EXPECT_EQ(processorQuota(older.path()), 1u);
+  EXPECT_EQ(groupUsage(tightestQuota(older.path())->usage), 1.5);
+
+  const test::TemporaryFolder apart;  // the two controllers in hierarchies of their own
+  apart.write("proc/self/cgroup", "2:cpuacct:/job\n1:cpu:/job\n");
+  apart.write("sys/fs/cgroup/cpu/job/cpu.cfs_quota_us", "200000\n");
+  apart.write("sys/fs/cgroup/cpu/job/cpu.cfs_period_us", "100000\n");
+  apart.write("sys/fs/cgroup/cpuacct/job/cpuacct.usage", "7000000000\n");
+  EXPECT_EQ(groupUsage(tightestQuota(apart.path())->usage), 7.0);
+  EXPECT_EQ(groupUsage(apart.path() + "/sys/fs/cgroup/cpu/job/cpuacct.usage"), std::nullopt);
 }
 
-TEST(Parallel, RunnableThreadsAreReadFromTheSystemAndThisProcess) {
+TEST(Parallel, BusyTimeIsReadForTheProcessorsOfTheSetAlone) {
   const test::TemporaryFolder proc;
   const std::string root = proc.path() + "/";
-  EXPECT_EQ(runnableThreads(root), std::nullopt);
-  EXPECT_EQ(ownRunnableThreads(root), 1u);  // the caller, when the process's threads cannot be read
-  proc.write("proc/loadavg", "7.52 3.10 1.20 11/467 12345\n");
-  proc.write("proc/self/task/100/stat", "100 (trainer) R 1 100 100 0 -1");
-  proc.write("proc/self/task/101/stat", "101 (a (strange) R name) R 1 100 100 0 -1");
-  proc.write("proc/self/task/102/stat", "102 (waits) S 1 100 100 0 -1");
-  proc.write("proc/self/task/103/stat", "103 (cut short)");
-  EXPECT_EQ(runnableThreads(root), 11u);
-  EXPECT_EQ(ownRunnableThreads(root), 2u);
-  for (const char* wrong : {"0.00 0.00 0.00 none\n", "0.00 0.00\n", "0.00 0.00 0.00 3\n"}) {
-    proc.write("proc/loadavg", wrong);
-    EXPECT_EQ(runnableThreads(root), std::nullopt) << wrong;
+  EXPECT_EQ(busySeconds({0}, root), std::nullopt);
+  // user nice system idle iowait irq softirq steal guest guest_nice, in ticks; guest time is within user time
+  proc.write("proc/stat",
+             "cpu  900 0 90 1000 10 0 0 0 0 0\n"
+             "cpu0 100 0 10 500 5 0 0 0 50 0\n"
+             "cpu1 200 5 20 300 5 3 2 10 0 0\n"
+             "cpu7 600 0 60 200 0 0 0 0 0 0\n"
+             "intr 12345 0 0\nctxt 999\n");
+  const double tick = 1.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
+  EXPECT_DOUBLE_EQ(*busySeconds({0}, root), 110 * tick);
+  EXPECT_DOUBLE_EQ(*busySeconds({1, 7}, root), (240 + 660) * tick);
+  EXPECT_EQ(busySeconds({2, 3}, root), std::nullopt);  // none of them is listed
+  proc.write("proc/stat", "cpu0 100 0\n");
+  EXPECT_EQ(busySeconds({0}, root), std::nullopt);
+}
+
+TEST(Parallel, IdleProcessorsAreThoseThatOnlyTheLibraryOrNothingKeepsBusy) {
+  struct Case {
+    LoadReading later;
+    std::optional<double> quota;
+    double idle;
+  };
+  const LoadReading earlier{.wall = 10, .busy = 100, .own = 5, .group = 50};
+  // Over one second, on 8 processors.
+  for (const auto& [later, quota, idle] : {
+           Case{{.wall = 11, .busy = 100, .own = 5}, std::nullopt, 8},
+           Case{{.wall = 11, .busy = 103, .own = 8}, std::nullopt, 8},          // the library's own threads kept 3 busy
+           Case{{.wall = 11, .busy = 106, .own = 8}, std::nullopt, 5},          // and others 3
+           Case{{.wall = 11, .busy = 120, .own = 5}, std::nullopt, 0},          // more load than processors
+           Case{{.wall = 11, .busy = 101, .own = 8}, std::nullopt, 8},          // own threads that also ran elsewhere
+           Case{{.wall = 11, .busy = 106, .own = 8, .group = 53}, 4.0, 4},      // the group's others use nothing
+           Case{{.wall = 11, .busy = 106, .own = 8, .group = 54.5}, 4.0, 2.5},  // they use 1.5 of its 4
+           Case{{.wall = 11, .busy = 106, .own = 8, .group = 60}, 4.0, 0},
+           Case{{.wall = 10, .busy = 106, .own = 8}, std::nullopt, 8},  // no time between the readings
+       })
+    EXPECT_DOUBLE_EQ(idleProcessors(earlier, later, 8, quota), idle) << later.busy << " " << later.group.value_or(-1);
+}
+
+/// Spins until the calling thread has used `seconds` of processor time.
+void spinFor(double seconds) {
+  const auto used = [] {
+    timespec time{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
+  };
+  for (const double start = used(); used() - start < seconds;) {
   }
+}
+
+TEST(Parallel, TheLibrarysThreadsAreItsOwnAndACallersOtherThreadsAreNot) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // while the workers of earlier loops stop spinning
+  const double before = own::processorSeconds();
+  std::thread([] { spinFor(0.05); }).join();  // a caller's thread, not at work for the library
+  const double afterOther = own::processorSeconds();
+  EXPECT_LT(afterOther - before, 0.02);
+  std::thread([] {
+    const AtWork atWork;
+    spinFor(0.05);
+  }).join();
+  const double afterCaller = own::processorSeconds();
+  EXPECT_GE(afterCaller - afterOther, 0.05);
+  {
+    const ThreadLimit two(2);
+    parallelFor(2, [](std::size_t) { spinFor(0.05); });
+  }
+  EXPECT_GE(own::processorSeconds() - afterCaller, 0.099);  // on one thread or two
+}
+
+TEST(Parallel, CallersAtWorkShareTheIdleProcessorsEvenly) {
+  EXPECT_EQ(own::callers().count, 1u);  // the caller itself, not yet at work
+  std::vector<std::size_t> places;
+  std::mutex mutex;
+  std::latch allAtWork(4);
+  std::latch counted(4);
+  std::latch done(1);
+  std::vector<std::jthread> callers;
+  for (int i = 0; i < 4; ++i)
+    callers.emplace_back([&] {
+      const AtWork atWork;
+      const AtWork nested;  // counts once
+      allAtWork.count_down();
+      allAtWork.wait();
+      const own::Callers seen = own::callers();
+      {
+        const std::scoped_lock lock(mutex);
+        EXPECT_EQ(seen.count, 4u);
+        places.push_back(seen.place);
+      }
+      counted.count_down();
+      done.wait();
+    });
+  allAtWork.wait();
+  EXPECT_EQ(own::callers().count, 5u);  // and this one, not at work
+  counted.wait();
+  done.count_down();
+  callers.clear();
+  std::ranges::sort(places);
+  EXPECT_EQ(places, (std::vector<std::size_t>{0, 1, 2, 3}));
+  EXPECT_EQ(own::callers().count, 1u);
 }
 
 TEST(Parallel, LoopsRunOnTheFreeThreadsAndTheirTeamsComeOutWhole) {

@@ -6,18 +6,21 @@
 
 /// The project's one thread pool, which is OpenMP's.
 ///
-/// A loop runs on as many threads as there are processors that no other process keeps busy, so that a busy machine
-/// does not keep it waiting for a thread that the system has set aside. A loop inside another parallel loop runs
-/// serially. If bodies throw, the loop stops early and its caller gets the
-/// exception of the lowest index, so the error does not depend on the number of threads.
+/// A loop runs on its caller's share of the processors that the process may use (its CPU set and its control group's
+/// quota) and that nothing but the library's own work keeps busy, so that a busy machine does not keep it waiting for
+/// a thread that the system has set aside. Other processes and the caller's other threads are load alike; callers that
+/// are at work for the library at once share the idle processors evenly. A loop inside another parallel loop runs
+/// serially. If bodies throw, the loop stops early and its caller gets the exception of the lowest index, so the error
+/// does not depend on the number of threads.
 namespace quenfold::kembrik {
 
 /// The most threads that a parallel loop started here may use, for sizing scratch space: the least of OpenMP's
 /// settings, the process's CPU affinity and its control group's quota; one inside a parallel loop.
 [[nodiscard]] std::size_t threadCount();
 
-/// How many threads a parallel loop started now uses: `threadCount`, less the processors that other processes keep
-/// busy at the moment, and at least one. The load is sampled every few milliseconds, not at each call.
+/// How many threads a parallel loop started now uses: the caller's share of the idle processors, at most
+/// `threadCount` and at least one. The load is judged over the last tenth of a second or so and read anew every few
+/// hundredths, not at each call; the first call of the process waits a few hundredths of a second for a first reading.
 [[nodiscard]] std::size_t freeThreadCount();
 
 /// Which of those threads the caller is, from 0, for indexing scratch space that was sized by `threadCount` just
@@ -40,7 +43,7 @@ void parallelBlocks(std::size_t count, std::size_t blockSize, FunctionRef<void(s
 /// While it lives, whatever this thread starts through OpenMP, third-party libraries included, uses at most `threads`
 /// threads, and never more than `threadCount`; and each team has as many threads as it asks for, whatever the
 /// environment says of OpenMP's dynamic adjustment, since libraries that size their scratch for the team they ask for
-/// write past it when the team comes out smaller.
+/// write past it when the team comes out smaller. The workers of those teams count as the library's own.
 class ThreadLimit {
  public:
   /// Sets the limit.
@@ -49,9 +52,31 @@ class ThreadLimit {
   ThreadLimit& operator=(const ThreadLimit&) = delete;
   ~ThreadLimit();
 
+  /// Sets the limit anew to `freeThreadCount`, at most `most` and the `threadCount` from before the limit, and returns
+  /// it; for work of many steps, such as rounds of boosting, that is to follow the load as it changes. Call it between
+  /// the steps, not while a team runs.
+  std::size_t follow(std::size_t most);
+
+  /// The limit.
+  [[nodiscard]] std::size_t threads() const { return threads_; }
+
  private:
+  void apply(std::size_t threads);
+
   int previous_;
   int previousDynamic_;
+  std::size_t bound_;
+  std::size_t threads_ = 0;
+};
+
+/// While it lives, the calling thread is at work for the library: its processor time is not load, and it is one of
+/// the callers among which the idle processors are shared. It nests, and costs a few atomic operations.
+class AtWork {
+ public:
+  AtWork();
+  AtWork(const AtWork&) = delete;
+  AtWork& operator=(const AtWork&) = delete;
+  ~AtWork();
 };
 
 }  // namespace quenfold::kembrik

@@ -6,6 +6,7 @@
 #include <typeinfo>
 #include <utility>
 
+#include <Kembrik/Parallel.hpp>
 #include <UlmoqCore/Types.h>
 
 #include "Values/Error.hpp"
@@ -54,10 +55,12 @@ auto& valueOf(Kind* handle) {
 /// Stores the exception being handled in `slot`, if there is a slot.
 void reportCurrentException(uq_error** slot) noexcept;
 
-/// The result of `body`; or, if it throws anything, an error in `slot` and a zero result.
+/// The result of `body`; or, if it throws anything, an error in `slot` and a zero result. The calling thread is at
+/// work for the library meanwhile.
 template <class Body>
 auto guarded(uq_error** slot, Body&& body) noexcept -> decltype(body()) {
   try {
+    const kembrik::AtWork atWork;
     return body();
   } catch (...) {
     reportCurrentException(slot);

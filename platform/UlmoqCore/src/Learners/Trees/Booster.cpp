@@ -148,6 +148,10 @@ void Booster::watch(const TreeExamples& examples, std::span<const float> labels)
   check(XGDMatrixSetFloatInfo(made, "label", labels.data(), labels.size()));
 }
 
+void Booster::setThreads(std::size_t threads) {
+  check(XGBoosterSetParam(booster_.get(), "nthread", std::to_string(threads).c_str()));
+}
+
 void Booster::boost() { check(XGBoosterUpdateOneIter(booster_.get(), rounds_++, training_.get())); }
 
 void Booster::boost(std::span<float> gradients, std::span<float> curvatures) {

@@ -24,6 +24,9 @@ class Booster {
   /// Makes `loss` speak of these examples instead of the training ones.
   void watch(const TreeExamples& examples, std::span<const float> labels);
 
+  /// Makes the rounds that follow run on `threads` threads; the trees do not depend on it.
+  void setThreads(std::size_t threads);
+
   /// Grows a round of trees on the gradients of the objective.
   void boost();
   /// Grows a round of trees on the given derivatives: for each row, one for each tree of the round.

@@ -109,11 +109,32 @@ class Plan {
   std::vector<double> means_;
 };
 
+/// Before each round, the booster's threads follow the load, as far as `limit` lets them.
+class Rounds {
+ public:
+  Rounds(Booster& booster, kembrik::ThreadLimit& limit, std::size_t most)
+      : booster_(booster), limit_(limit), most_(most), threads_(limit.threads()) {}
+
+  void next() {
+    if (const std::size_t threads = limit_.follow(most_); threads != threads_) {
+      booster_.setThreads(threads);
+      threads_ = threads;
+    }
+  }
+
+ private:
+  Booster& booster_;
+  kembrik::ThreadLimit& limit_;
+  std::size_t most_;
+  std::size_t threads_;
+};
+
 /// Returns how many of the rounds are to be kept.
-std::size_t boost(Booster& booster, const TreeOptions& options) {
+std::size_t boost(Booster& booster, Rounds& rounds, const TreeOptions& options) {
   std::size_t bestRound = 0;
   double bestLoss = 0;
   for (std::size_t round = 1; round <= options.rounds; ++round) {
+    rounds.next();
     booster.boost();
     if (options.onRound) options.onRound(round);
     if (options.earlyStoppingRounds == 0) continue;
@@ -127,9 +148,10 @@ std::size_t boost(Booster& booster, const TreeOptions& options) {
   return options.earlyStoppingRounds == 0 ? options.rounds : bestRound;
 }
 
-std::size_t average(Booster& booster, std::vector<float> gradients, const TreeOptions& options) {
+std::size_t average(Booster& booster, Rounds& rounds, std::vector<float> gradients, const TreeOptions& options) {
   std::vector<float> curvatures(gradients.size(), 1);
   for (std::size_t round = 1; round <= options.rounds; ++round) {
+    rounds.next();
     booster.boost(gradients, curvatures);
     if (options.onRound) options.onRound(round);
   }
@@ -140,17 +162,18 @@ std::size_t average(Booster& booster, std::vector<float> gradients, const TreeOp
 
 TreeEnsemble growTrees(const TreeExamples& examples, const TreeOptions& options) {
   // XGBoost's loops divide their work evenly among the threads that they start, so each waits for the slowest: they
-  // get no more threads than there are idle processors.
-  const kembrik::ThreadLimit limit(
-      std::min(1 + examples.rowCount() * examples.width() / leastValuesForThread, kembrik::freeThreadCount()));
+  // get no more threads than this caller's share of the idle processors, taken anew before each round.
+  const std::size_t most = 1 + examples.rowCount() * examples.width() / leastValuesForThread;
+  kembrik::ThreadLimit limit(std::min(most, kembrik::freeThreadCount()));
   const Plan plan(examples, options);
   const std::vector<float> labels = plan.labelsOf(examples);
   Booster booster(examples, labels, options.categoricalFeatures, plan.settings());
   if (options.earlyStoppingRounds > 0 && options.validation)
     booster.watch(*options.validation, plan.labelsOf(*options.validation));
 
-  const std::size_t rounds =
-      plan.boosts() ? boost(booster, options) : average(booster, plan.gradientsAtMean(labels), options);
+  Rounds following(booster, limit, most);
+  const std::size_t rounds = plan.boosts() ? boost(booster, following, options)
+                                           : average(booster, following, plan.gradientsAtMean(labels), options);
   std::vector<inferra::Tree> trees = booster.trees();
   trees.resize(rounds * plan.treesInRound());
   centerThresholds(trees, examples);

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+
+/// Which threads do the library's work, and how much processor time they have used.
+///
+/// The workers of OpenMP's teams are the library's for their whole life. Any other thread, a caller's, is the library's
+/// only while it is at work for it: then it is one of the callers among which the free processors are shared. The time
+/// of every other thread is load like that of other processes. Every function may be called from any thread.
+namespace quenfold::kembrik::own {
+
+/// Marks the calling thread as a worker of a team that the library started.
+void joinAsWorker();
+
+/// Marks the calling thread as at work for the library until as many `leaveWork` calls; nests.
+void enterWork();
+void leaveWork();
+
+/// Who shares the processors: how many callers are at work, and the place of the calling one among them, from 0.
+/// A caller that is not at work counts as one more, in the last place.
+struct Callers {
+  std::size_t count;
+  std::size_t place;
+};
+[[nodiscard]] Callers callers();
+
+/// The processor time in seconds that the library's threads have used while they were its own, since the process
+/// started or a little later; it never falls. About one system call for each thread that is or was the library's.
+[[nodiscard]] double processorSeconds();
+
+}  // namespace quenfold::kembrik::own
