@@ -47,12 +47,17 @@ class Membership {
   bool outerAlone_;
 };
 
+double secondsNow() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 /// How often the load is read anew, and over how long it is judged. A reading costs a few tens of microseconds and the
-/// system's figures are in hundredths of a second, so loads are judged over a tenth of a second or more; the first
-/// reading of the process waits for a quarter of that, so that even its first loops see the load.
+/// system's figures are in hundredths of a second, so loads are judged over a tenth of a second or more. The first
+/// reading is taken when a thread first goes to work for the library, and the first judgement waits until it is a
+/// quarter of that old, so that even the first loops see the load.
 constexpr double readingInterval = 0.02;
 constexpr double judgedSpan = 0.1;
-constexpr double firstSpan = 0.025;
+constexpr double firstSpan = 0.01;
 
 /// The processors that this process may use and that no work but the library's keeps busy, as last judged.
 ///
@@ -73,11 +78,15 @@ class IdleProcessors {
     return idle_.load(std::memory_order_relaxed);
   }
 
- private:
-  static double secondsNow() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  /// Takes a first reading, if there is none.
+  void prime() {
+    const std::scoped_lock lock(mutex_);
+    if (count_ > 0) return;
+    cpus_ = allowedProcessors();
+    remember(read());
   }
 
+ private:
   void judge() {
     std::vector<std::size_t> cpus = allowedProcessors();
     if (cpus != cpus_) {
@@ -85,9 +94,10 @@ class IdleProcessors {
       count_ = 0;
     }
     LoadReading reading = read();
-    if (count_ == 0) {
-      remember(reading);
-      std::this_thread::sleep_for(std::chrono::duration<double>(firstSpan));
+    if (count_ == 0) remember(reading);
+    if (const double age = reading.wall - readings_[(next_ + readings_.size() - count_) % readings_.size()].wall;
+        age < firstSpan) {
+      std::this_thread::sleep_for(std::chrono::duration<double>(firstSpan - age));
       reading = read();
     }
     // The newest reading that is old enough, else the oldest.
@@ -154,18 +164,32 @@ IdleProcessors& idleProcessors() {
   return idle;
 }
 
+/// How many callers have been at work lately, given how many are now: one that leaves work for a moment between two
+/// calls still counts for a twentieth of a second, so that the shares of callers that work side by side do not swing.
+std::size_t callersLately(std::size_t now) {
+  static constinit std::atomic<std::size_t> most = 0;
+  static constinit std::atomic<double> since = 0;
+  const double time = secondsNow();
+  if (now >= most.load(std::memory_order_relaxed) || time - since.load(std::memory_order_relaxed) > 0.05) {
+    most.store(now, std::memory_order_relaxed);
+    since.store(time, std::memory_order_relaxed);
+  }
+  return most.load(std::memory_order_relaxed);
+}
+
 /// This caller's share of the idle processors, at most `most`: they are shared evenly among the callers at work, and
 /// the first get one more of what does not divide evenly.
 std::size_t shareOf(std::size_t most) {
   if (most <= 1) return 1;
   const auto idle = static_cast<std::size_t>(std::lround(std::floor(idleProcessors().count() + 0.5)));
   const own::Callers callers = own::callers();
-  const std::size_t share = idle / callers.count + (callers.place < idle % callers.count ? 1 : 0);
+  const std::size_t count = std::max(callers.count, callersLately(callers.count));
+  const std::size_t share = idle / count + (callers.place < idle % count ? 1 : 0);
   return std::clamp<std::size_t>(share, 1, most);
 }
 
-/// Starts a team of `threads`, so that its workers are known as the library's before a library that OpenMP runs for
-/// us starts its own teams of that size on this thread, which reuse them.
+/// Starts a team of `threads`, so that its workers are known as the library's before a third-party library starts its
+/// own teams of that size on this thread, which reuse them.
 void enlist(std::size_t threads) {
   if (threads <= 1 || omp_in_parallel()) return;
 #pragma omp parallel num_threads(static_cast<int>(threads))
@@ -254,17 +278,24 @@ ThreadLimit::ThreadLimit(std::size_t threads)
 
 std::size_t ThreadLimit::follow(std::size_t most) {
   const std::size_t threads = shareOf(std::min(most, bound_));
-  if (threads != threads_) apply(threads);
+  if (threads != threads_ || !followed_) {
+    apply(threads);
+    enlist(threads_);
+    followed_ = true;
+  }
   return threads_;
 }
 
 void ThreadLimit::apply(std::size_t threads) {
   threads_ = std::clamp<std::size_t>(threads, 1, bound_);
   omp_set_num_threads(static_cast<int>(threads_));
-  enlist(threads_);
 }
 
-AtWork::AtWork() { own::enterWork(); }
+AtWork::AtWork() {
+  own::enterWork();
+  static constinit std::atomic<bool> primed = false;
+  if (!primed.load(std::memory_order_relaxed) && !primed.exchange(true)) idleProcessors().prime();
+}
 
 AtWork::~AtWork() { own::leaveWork(); }
 

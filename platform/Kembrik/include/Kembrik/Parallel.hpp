@@ -43,7 +43,7 @@ void parallelBlocks(std::size_t count, std::size_t blockSize, FunctionRef<void(s
 /// While it lives, whatever this thread starts through OpenMP, third-party libraries included, uses at most `threads`
 /// threads, and never more than `threadCount`; and each team has as many threads as it asks for, whatever the
 /// environment says of OpenMP's dynamic adjustment, since libraries that size their scratch for the team they ask for
-/// write past it when the team comes out smaller. The workers of those teams count as the library's own.
+/// write past it when the team comes out smaller.
 class ThreadLimit {
  public:
   /// Sets the limit.
@@ -54,7 +54,8 @@ class ThreadLimit {
 
   /// Sets the limit anew to `freeThreadCount`, at most `most` and the `threadCount` from before the limit, and returns
   /// it; for work of many steps, such as rounds of boosting, that is to follow the load as it changes. Call it between
-  /// the steps, not while a team runs.
+  /// the steps, not while a team runs. At its first call and whenever the limit changes, it starts a team of that size,
+  /// so that OpenMP's workers, which the library's teams then reuse, count as the library's own and not as load.
   std::size_t follow(std::size_t most);
 
   /// The limit.
@@ -67,6 +68,7 @@ class ThreadLimit {
   int previousDynamic_;
   std::size_t bound_;
   std::size_t threads_ = 0;
+  bool followed_ = false;
 };
 
 /// While it lives, the calling thread is at work for the library: its processor time is not load, and it is one of
