@@ -1,5 +1,11 @@
+
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <locale>
+#include <thread>
+#include <vector>
 
 #include <Kembrik/Parallel.hpp>
 #include <Kembrik/Random.hpp>
@@ -69,6 +75,41 @@ TEST(TreeGrower, TheSeedAloneDecidesAForest) {
   EXPECT_NE(predictions(2), first);
   const kembrik::ThreadLimit serial(1);
   EXPECT_EQ(predictions(1), first);
+}
+
+TEST(TreeGrower, BoostingGrowsTheSameTreesWhenItsThreadsFollowOtherCallersBetweenRounds) {
+  kembrik::Random random(5);
+  std::vector<float> features(20'000 * 6);
+  for (float& feature : features) feature = static_cast<float>(random.normal());
+  std::vector<std::uint32_t> classes;
+  for (std::size_t row = 0; row < 20'000; ++row) classes.push_back(features[row * 6] * features[row * 6 + 1] > 0);
+  const auto predictions = [&](const std::function<void(std::size_t)>& onRound) {
+    const TreeOptions options{.classCount = 2, .rounds = 12, .maxDepth = 4, .onRound = onRound};
+    return growTrees({DenseRows{features, 6}, classes}, options).predict(std::span(features).first(600));
+  };
+
+  // Every other round, many more callers are at work for the library, and the booster's share of threads falls,
+  // where the processors are idle enough for it to have more than one.
+  std::atomic<int> atWork = 0;
+  std::vector<std::jthread> others;
+  const auto shareChanges = [&](std::size_t round) {
+    if (round % 2 == 0) {
+      others.clear();
+      return;
+    }
+    const int before = atWork;
+    for (int i = 0; i < 15; ++i)
+      others.emplace_back([&](std::stop_token stop) {
+        const kembrik::AtWork working;
+        ++atWork;
+        while (!stop.stop_requested()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      });
+    while (atWork < before + 15) std::this_thread::yield();
+  };
+  const std::vector<double> following = predictions(shareChanges);
+  others.clear();
+  const kembrik::ThreadLimit serial(1);
+  EXPECT_EQ(predictions({}), following);
 }
 
 TEST(TreeGrower, IgnoresHowTheProgramsLocaleWritesNumbers) {
