@@ -50,6 +50,7 @@ void KBOperationQueue::waitUntilAllOperationsAreFinished() {
 }
 
 void KBOperationQueue::serve() {
+  kembrik::enlistAsWorker();
   std::unique_lock lock(mutex_);
   while (true) {
     ++idleThreads_;

@@ -19,16 +19,22 @@ double secondsOn(clockid_t clock) {
   return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
 }
 
+}  // namespace
+
 /// What is known of one thread. Only its own thread changes `depth` and `slot`.
-struct Record {
+struct Thread {
   clockid_t clock{};
   double counted = 0;  // its processor time when it was last summed, under the registry's lock
   std::atomic<bool> worker = false;
   std::atomic<bool> atWork = false;
   std::atomic<bool> workedSinceSum = false;
   int depth = 0;
-  int slot = -1;
+  std::atomic<int> slot = -1;
 };
+
+namespace {
+
+using Record = Thread;
 
 /// Every thread that has done the library's work and still runs, and the time that those that ended had used. It is
 /// never destroyed, since threads may end after the static objects of the process are gone.
@@ -117,21 +123,23 @@ void leaveWork() {
   Record& record = mine();
   if (--record.depth > 0 || record.worker) return;
   record.atWork = false;
-  if (record.slot < 0) {
+  if (const int slot = record.slot.exchange(-1); slot < 0)
     --unslotted;
-  } else {
-    slots &= ~(std::uint64_t{1} << record.slot);
-    record.slot = -1;
-  }
+  else
+    slots &= ~(std::uint64_t{1} << slot);
 }
 
-Callers callers() {
+const Thread& self() { return mine(); }
+
+Callers callers() { return callers(mine()); }
+
+Callers callers(const Thread& who) {
   const std::uint64_t taken = slots.load(std::memory_order_relaxed);
   const std::size_t count = static_cast<std::size_t>(std::popcount(taken)) + unslotted.load(std::memory_order_relaxed);
-  const Record& record = mine();
-  if (!record.atWork || record.worker) return {count + 1, count};
-  if (record.slot < 0) return {std::max<std::size_t>(count, 1), std::max<std::size_t>(count, 1) - 1};
-  const std::uint64_t below = (std::uint64_t{1} << record.slot) - 1;
+  const int slot = who.slot.load(std::memory_order_relaxed);
+  if (!who.atWork || who.worker) return {count + 1, count};
+  if (slot < 0) return {std::max<std::size_t>(count, 1), std::max<std::size_t>(count, 1) - 1};
+  const std::uint64_t below = (std::uint64_t{1} << slot) - 1;
   return {std::max<std::size_t>(count, 1), static_cast<std::size_t>(std::popcount(taken & below))};
 }
 

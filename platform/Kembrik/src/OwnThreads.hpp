@@ -16,13 +16,19 @@ void joinAsWorker();
 void enterWork();
 void leaveWork();
 
-/// Who shares the processors: how many callers are at work, and the place of the calling one among them, from 0.
-/// A caller that is not at work counts as one more, in the last place.
+/// A thread, as the registry knows it; it lives as long as its thread.
+struct Thread;
+/// The calling thread.
+[[nodiscard]] const Thread& self();
+
+/// Who shares the processors: how many callers are at work, and the place of the calling one (or `who`) among them,
+/// from 0. A caller that is not at work counts as one more, in the last place.
 struct Callers {
   std::size_t count;
   std::size_t place;
 };
 [[nodiscard]] Callers callers();
+[[nodiscard]] Callers callers(const Thread& who);
 
 /// The processor time in seconds that the library's threads have used while they were its own, since the process
 /// started or a little later; it never falls. About one system call for each thread that is or was the library's.

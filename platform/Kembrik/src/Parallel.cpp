@@ -179,10 +179,10 @@ std::size_t callersLately(std::size_t now) {
 
 /// This caller's share of the idle processors, at most `most`: they are shared evenly among the callers at work, and
 /// the first get one more of what does not divide evenly.
-std::size_t shareOf(std::size_t most) {
+std::size_t shareOf(std::size_t most, const own::Thread& who = own::self()) {
   if (most <= 1) return 1;
   const auto idle = static_cast<std::size_t>(std::lround(std::floor(idleProcessors().count() + 0.5)));
-  const own::Callers callers = own::callers();
+  const own::Callers callers = own::callers(who);
   const std::size_t count = std::max(callers.count, callersLately(callers.count));
   const std::size_t share = idle / count + (callers.place < idle % count ? 1 : 0);
   return std::clamp<std::size_t>(share, 1, most);
@@ -289,6 +289,28 @@ std::size_t ThreadLimit::follow(std::size_t most) {
 void ThreadLimit::apply(std::size_t threads) {
   threads_ = std::clamp<std::size_t>(threads, 1, bound_);
   omp_set_num_threads(static_cast<int>(threads_));
+}
+
+Turns::Turns(std::size_t most) : most_(std::max<std::size_t>(most, 1)), caller_(&own::self()) { own::enterWork(); }
+
+Turns::~Turns() { own::leaveWork(); }
+
+void enlistAsWorker() { own::joinAsWorker(); }
+
+void Turns::take() {
+  const std::size_t most = std::min(most_, threadCount());
+  std::unique_lock lock(mutex_);
+  // Waits a little at a time, so as to follow the load.
+  while (taken_ > 0 && taken_ >= shareOf(most, *caller_)) given_.wait_for(lock, std::chrono::milliseconds(10));
+  ++taken_;
+}
+
+void Turns::give() {
+  {
+    const std::scoped_lock lock(mutex_);
+    --taken_;
+  }
+  given_.notify_one();
 }
 
 AtWork::AtWork() {

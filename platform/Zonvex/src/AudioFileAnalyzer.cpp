@@ -4,6 +4,7 @@
 
 #include <soxr.h>
 
+#include <Kembrik/Parallel.hpp>
 #include <Zonvex/AudioFileAnalyzer.hpp>
 
 namespace quenfold {
@@ -154,7 +155,10 @@ bool ZVAudioFileAnalyzer::analyze() {
 
 void ZVAudioFileAnalyzer::analyzeWithCompletionHandler(std::function<void(bool)> completionHandler) {
   if (analysis_.joinable()) analysis_.join();
-  analysis_ = std::jthread([this, handler = std::move(completionHandler)] { handler(analyze()); });
+  analysis_ = std::jthread([this, handler = std::move(completionHandler)] {
+    kembrik::enlistAsWorker();
+    handler(analyze());
+  });
 }
 
 }  // namespace quenfold

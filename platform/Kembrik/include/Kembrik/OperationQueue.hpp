@@ -18,7 +18,8 @@ namespace quenfold {
 ///     queue.addOperationWithBlock([&] { work(); });
 ///     queue.waitUntilAllOperationsAreFinished();
 ///
-/// Its threads start with the first blocks and end with the queue, which first waits for every block it was given.
+/// Its threads start with the first blocks and end with the queue, which first waits for every block it was given; they
+/// are the library's workers (`kembrik::enlistAsWorker`), so blocks are to do the library's work.
 /// A block that throws ends early; the first such exception is rethrown by the next wait. Any thread may add blocks and
 /// wait, but a block must not wait for its own queue.
 class KBOperationQueue {

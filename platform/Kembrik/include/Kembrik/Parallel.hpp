@@ -1,6 +1,8 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
+#include <mutex>
 
 #include <Kembrik/FunctionRef.hpp>
 
@@ -69,6 +71,52 @@ class ThreadLimit {
   std::size_t bound_;
   std::size_t threads_ = 0;
   bool followed_ = false;
+};
+
+/// Marks the calling thread, which the library started for its own work, as one of the library's workers for the rest
+/// of its life: its processor time is not load, and it is not one of the callers among which the idle processors are
+/// shared. The workers of OpenMP's teams and of operation queues are marked so already.
+void enlistAsWorker();
+
+namespace own {
+struct Thread;
+}
+
+/// Bounds how many threads of a group that works for the library, such as the threads of a few serial queues, work at
+/// once: no more than the share of the idle processors that `freeThreadCount` would give the thread that made it, as
+/// the load changes. That thread is at work for the library while it lives, and is the one caller that the group
+/// counts as; the threads that take turns are to be the library's workers (`enlistAsWorker`). A thread takes a turn
+/// before its work and gives it back after; one thread of the group may always work.
+class Turns {
+ public:
+  /// At most `most` at once. It is to be destroyed on the thread that made it.
+  explicit Turns(std::size_t most);
+  Turns(const Turns&) = delete;
+  Turns& operator=(const Turns&) = delete;
+  ~Turns();
+
+  /// A turn, taken when it is made: it waits until fewer turns are taken than the free threads. It is given back when
+  /// it goes.
+  class Turn {
+   public:
+    explicit Turn(Turns& turns) : turns_(turns) { turns_.take(); }
+    Turn(const Turn&) = delete;
+    Turn& operator=(const Turn&) = delete;
+    ~Turn() { turns_.give(); }
+
+   private:
+    Turns& turns_;
+  };
+
+ private:
+  void take();
+  void give();
+
+  std::size_t most_;
+  const own::Thread* caller_;
+  std::size_t taken_ = 0;
+  std::mutex mutex_;
+  std::condition_variable given_;
 };
 
 /// While it lives, the calling thread is at work for the library: its processor time is not load, and it is one of

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <Kembrik/OperationQueue.hpp>
+#include <Kembrik/Parallel.hpp>
 #include <Kembrik/Synchronization.hpp>
 
 #include <quenfold/Utilities/TextForms.hpp>
@@ -81,6 +82,8 @@ VxDataTable createFeatureDataTable(const LabeledFiles& data, std::int64_t number
   }
 
   const _TablePrinter printer(numberOfFiles, soundClassifierLogSubsystem);
+  // The queues analyse files on no more processors than the load leaves free.
+  kembrik::Turns turns(queueCount);
   // The queues go before everything that their operations use.
   std::array<KBOperationQueue, queueCount> queues;
   for (KBOperationQueue& queue : queues) queue.setMaxConcurrentOperationCount(1);
@@ -90,6 +93,7 @@ VxDataTable createFeatureDataTable(const LabeledFiles& data, std::int64_t number
     queues[queue].addOperationWithBlock([&, number, queue] {
       const URL& file = files[number];
       try {
+        const kembrik::Turns::Turn turn(turns);
         FeaturePrints prints = featurePrintsOf(file, requests[queue]);
         const std::scoped_lock held(lock);
         printsOfFile[number] = std::move(prints);
