@@ -129,6 +129,16 @@ TEST(TabularTrainer, RefusesWhatItCannotUseByName) {
             "Unable to compute RegressorMetrics.");
 }
 
+TEST(TabularTrainer, PrintsEveryClassThatItPredictsOnRowsOfOneClass) {
+  // The colour alone tells the sizes apart only most of the time.
+  const VxDataTable table = shapesTable(200);
+  const VxDecisionTreeClassifier tree(table, "size", Names{"colour"});
+  const VxClassifierMetrics metrics = tree.evaluation(table[table["size"] == "large"]);
+  ASSERT_GT(metrics.classificationError(), 0);
+  EXPECT_THAT(metrics.description(), testing::AllOf(HasSubstr("Number of classes: 2\n"),
+                                                    testing::ContainsRegex("\nlarge +[0-9]+ +[1-9][0-9]* +\nsmall +0 +0 +\n")));
+}
+
 TEST(TabularTrainer, ValidatesAsChosenOnEitherSystem) {
   struct Case {
     Validation choice;
