@@ -99,7 +99,8 @@ VxUntypedColumn _Model::predictions(const VxDataTable& table, const std::vector<
   if (type_ != imageClassifier && type_ != textClassifier && type_ != wordTagger)
     for (const std::string& feature : features)
       if (!hasColumn(table, feature))
-        throw QuenfoldError::type("Expected feature " + feature + " not present in the given data table");
+        throw QuenfoldError::type(
+            withErrorOf(table, "Expected feature " + feature + " not present in the given data table"));
 
   QNFParameters arguments = coreArguments({{parameterTableKey, table}});
   if (takesOutputType(type_)) arguments.add(parameterOutputTypeKey, QNFFeatureValue(outputType));

@@ -93,9 +93,10 @@ class _Model {
 
   /// The core's report on `table`.
   [[nodiscard]] QNFVariant evaluation(const VxDataTable& table) const;
-  /// That report as a classifier's metrics.
+  /// That report as a classifier's metrics. Never throws: metrics that carry an error say why there is none, and an
+  /// invalid table's own error or the core's reason follows their first sentence.
   VxClassifierMetrics classifierEvaluation(const std::optional<VxDataTable>& table) const;
-  /// That report as a regressor's metrics.
+  /// That report as a regressor's metrics, or metrics that carry an error, as for a classifier.
   VxRegressorMetrics regressorEvaluation(const VxDataTable& table) const;
   /// The metrics in a classifier's report.
   static VxClassifierMetrics makeClassifierEvaluationMetrics(const QNFVariant& report);

@@ -10,7 +10,7 @@ namespace {
 std::vector<std::string> featuresOf(const VxDataTable& table, const std::string& target,
                                     const std::optional<std::vector<std::string>>& requested) {
   if (!hasColumn(table, target))
-    throw QuenfoldError::type("Target column '" + target + "' is not present in the given table.");
+    throw QuenfoldError::type(withErrorOf(table, "Target column '" + target + "' is not present in the given table."));
   return chooseFeatures(table, target, requested);
 }
 

@@ -124,9 +124,42 @@ TEST(TabularTrainer, RefusesWhatItCannotUseByName) {
        "Expected feature n not present in the given data table"}};
   for (const auto& [action, message] : cases) EXPECT_THAT(messageOf<QuenfoldError>(action), HasSubstr(message));
 
-  EXPECT_EQ(trained.evaluation(table[{"x"}]).description(), "Unable to compute VxClassifierMetrics.");
-  EXPECT_EQ(VxLinearRegressor(table, "amount").evaluation(table.prefix(0)).error()->reason(),
-            "Unable to compute RegressorMetrics.");
+  EXPECT_THAT(trained.evaluation(table[{"x"}]).description(),
+              testing::StartsWith("Unable to compute VxClassifierMetrics."));
+  EXPECT_THAT(VxLinearRegressor(table, "amount").evaluation(table.prefix(0)).error()->reason(),
+              testing::StartsWith("Unable to compute RegressorMetrics."));
+}
+
+TEST(TabularTrainer, AddsTheErrorOfAnInvalidTableToWhatItFindsMissing) {
+  const VxDataTable table = shapesTable(20);
+  const VxDataTable invalid = table[table["weigth"] > 0];
+  const std::string cause = invalid.error()->reason();
+  const VxDecisionTreeClassifier tree(table, "size", features);
+  const VxLinearRegressor linear(table, "amount", features);
+  const std::pair<std::function<void()>, std::string> cases[] = {
+      {[&] { VxDecisionTreeClassifier(invalid, "size"); }, "Target column 'size' is not present in the given table. "},
+      {[&] { VxLinearRegressor(invalid, "amount"); }, "Target column 'amount' is not present in the given table. "},
+      {[&] { VxClassifier(invalid, "size"); }, "Target column name 'size' is not present in the training data. "},
+      {[&] { static_cast<void>(tree.predictions(invalid)); },
+       "Expected feature x not present in the given data table. "},
+  };
+  for (const auto& [action, message] : cases) EXPECT_EQ(messageOf<QuenfoldError>(action), message + cause);
+  EXPECT_EQ(tree.evaluation(invalid).error()->reason(),
+            "Unable to compute VxClassifierMetrics. The evaluation data cannot be used. " + cause);
+  EXPECT_EQ(linear.evaluation(invalid).error()->reason(),
+            "Unable to compute RegressorMetrics. The evaluation data cannot be used. " + cause);
+}
+
+TEST(TabularTrainer, SaysWhyAnEvaluationFailed) {
+  const VxDataTable table = shapesTable(20);
+  const VxDecisionTreeClassifier tree(table, "size", features);
+  const VxClassifierMetrics unlabelled = tree.evaluation(table[features]);
+  EXPECT_THAT(unlabelled.error()->reason(),
+              testing::StartsWith("Unable to compute VxClassifierMetrics. The evaluation data cannot be used. "));
+  EXPECT_THAT(unlabelled.error()->reason(), HasSubstr("'size'"));
+  EXPECT_EQ(unlabelled.description(), unlabelled.error()->reason());
+  EXPECT_THAT(VxLinearRegressor(table, "amount").evaluation(table[features]).error()->reason(),
+              testing::AllOf(testing::StartsWith("Unable to compute RegressorMetrics. "), HasSubstr("'amount'")));
 }
 
 TEST(TabularTrainer, PrintsEveryClassThatItPredictsOnRowsOfOneClass) {

@@ -64,6 +64,9 @@ TEST(WordTagger, ChecksEveryRowAndSaysWhichFailedFirst) {
             "Token column name 'tokens' is not present in the data table. ");
   EXPECT_EQ(messageOf<QuenfoldError>([&] { return VxWordTagger(table, "words", "labels"); }),
             "Label column name 'labels' is not present in the data table. ");
+  const VxDataTable invalid = table[table["wrods"] == "a"];
+  EXPECT_EQ(messageOf<QuenfoldError>([&] { return VxWordTagger(invalid, "words", "tags"); }),
+            "Token column name 'words' is not present in the data table. " + invalid.error()->reason());
   EXPECT_EQ(messageOf<QuenfoldError>([&] {
               return VxWordTagger(table, "words", "tags",
                                   {Validation::split(), VxWordTagger::ModelAlgorithmType::crf(2)});
