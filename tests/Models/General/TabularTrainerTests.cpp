@@ -172,6 +172,20 @@ TEST(TabularTrainer, PrintsEveryClassThatItPredictsOnRowsOfOneClass) {
                                                     testing::ContainsRegex("\nlarge +[0-9]+ +[1-9][0-9]* +\nsmall +0 +0 +\n")));
 }
 
+TEST(TabularTrainer, SaysWhenASplitLeavesNoRowsToTrainOn) {
+  const VxDataTable table = shapesTable(400);
+  for (const auto& [ratio, text] : {std::pair{1.0, "1.0"}, {0.999, "0.999"}})
+    EXPECT_EQ(messageOf<QuenfoldError>([&] {
+                VxDecisionTreeClassifier(table, "size", features,
+                                         {.validation = Validation::split(VxSplitStrategy::fixed(ratio))});
+              }),
+              std::string("A validation split with the ratio ") + text +
+                  " holds out all 400 rows, which leaves no rows to train on.");
+  // A split that leaves a row trains.
+  EXPECT_NO_THROW(VxDecisionTreeClassifier(table, "size", features,
+                                           {.validation = Validation::split(VxSplitStrategy::fixed(0.99))}));
+}
+
 TEST(TabularTrainer, ValidatesAsChosenOnEitherSystem) {
   struct Case {
     Validation choice;

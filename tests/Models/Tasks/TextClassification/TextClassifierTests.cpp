@@ -191,6 +191,17 @@ TEST_F(TextClassifier, EvaluatesOnTablesOfAnyNamesAndCarriesWhatGoesWrong) {
   EXPECT_EQ(unreadable.error()->errorCode(), 2);
 }
 
+TEST_F(TextClassifier, SaysWhenASplitLeavesNoRowsToTrainOn) {
+  const VxDataTable table = generateTextTable(topics(10, 1));
+  for (const auto& [ratio, text] : {std::pair{1.0, "1.0"}, {0.99, "0.99"}})
+    EXPECT_EQ(
+        messageOf<QuenfoldError>([&] {
+          return VxTextClassifier(table, "text", "label",
+                                  ModelParameters(Validation::split(VxSplitStrategy::fixed(ratio))));
+        }),
+        "A validation split with the ratio "s + text + " holds out all 30 rows, which leaves no rows to train on.");
+}
+
 TEST_F(TextClassifier, ValidatesOnWhatItIsGivenUnderTheTrainingTablesNames) {
   const LabeledTexts training = topics(10, 1), other = topics(4, 3);
   const VxDataTable table = generateTextTable(other, "body", "topic");

@@ -116,6 +116,13 @@ TEST(WordTagger, TagsSentencesAlikeOnEveryRoad) {
   EXPECT_EQ(LXModel::modelWithVxModel(reloaded).predictedLabelsForTokens(unseen[0].tokens), unseen[0].labels);
 }
 
+TEST(WordTagger, SaysWhenASplitLeavesNoRowsToTrainOn) {
+  EXPECT_EQ(messageOf<QuenfoldError>([] {
+              return VxWordTagger(sentences(40, 1), ModelParameters(Validation::split(VxSplitStrategy::fixed(1.0))));
+            }),
+            "A validation split with the ratio 1.0 holds out all 40 rows, which leaves no rows to train on.");
+}
+
 TEST(WordTagger, ValidatesOnWhatItIsGivenUnderTheTrainingTablesNames) {
   const TokenLabelPairs training = sentences(30, 1), other = sentences(5, 3);
   std::int64_t otherTokens = 0;
