@@ -85,7 +85,8 @@ class _Model {
   void writeToFile(const std::string& path, const std::optional<VxModelMetadata>& metadata = std::nullopt) const;
   /// @}
 
-  /// One prediction for each row of `table`, which must have the columns `features`.
+  /// One prediction for each row of `table`, which must have the columns `features`. Throws `QuenfoldError`; the
+  /// core's refusal of a cell says that it is about the data to predict from.
   VxUntypedColumn predictions(const VxDataTable& table, const std::vector<std::string>& features,
                               const std::string& outputType = parameterOutputTypeClassValue) const;
   /// The core's reply to "predict", whatever it is; `invalid` in place of a failure.

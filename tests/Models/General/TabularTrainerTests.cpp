@@ -168,8 +168,9 @@ TEST(TabularTrainer, PrintsEveryClassThatItPredictsOnRowsOfOneClass) {
   const VxDecisionTreeClassifier tree(table, "size", Names{"colour"});
   const VxClassifierMetrics metrics = tree.evaluation(table[table["size"] == "large"]);
   ASSERT_GT(metrics.classificationError(), 0);
-  EXPECT_THAT(metrics.description(), testing::AllOf(HasSubstr("Number of classes: 2\n"),
-                                                    testing::ContainsRegex("\nlarge +[0-9]+ +[1-9][0-9]* +\nsmall +0 +0 +\n")));
+  EXPECT_THAT(metrics.description(),
+              testing::AllOf(HasSubstr("Number of classes: 2\n"),
+                             testing::ContainsRegex("\nlarge +[0-9]+ +[1-9][0-9]* +\nsmall +0 +0 +\n")));
 }
 
 TEST(TabularTrainer, SaysWhenASplitLeavesNoRowsToTrainOn) {
@@ -184,6 +185,36 @@ TEST(TabularTrainer, SaysWhenASplitLeavesNoRowsToTrainOn) {
   // A split that leaves a row trains.
   EXPECT_NO_THROW(VxDecisionTreeClassifier(table, "size", features,
                                            {.validation = Validation::split(VxSplitStrategy::fixed(0.99))}));
+}
+
+TYPED_TEST(EachTabularTrainer, RefusesAnInfiniteNumberInWhatItEvaluatesOrPredicts) {
+  constexpr bool classifies = std::is_base_of_v<_ClassifierTrainer, TypeParam>;
+  const TypeParam trainer(shapesTable(100), classifies ? "size" : "amount", features);
+  const VxDataTable unseen = withCell(shapesTable(10, 2), "x", 3, std::numeric_limits<double>::infinity());
+  const std::string infinite = "Column 'x': Row 3 holds an infinite number.";
+  const auto metrics = trainer.evaluation(unseen);
+  ASSERT_FALSE(metrics.isValid());
+  EXPECT_THAT(metrics.error()->reason(), testing::EndsWith("The evaluation data cannot be used. " + infinite));
+  EXPECT_EQ(messageOf<QuenfoldError>([&] { return trainer.predictions(unseen); }),
+            "The data to predict from cannot be used. " + infinite);
+}
+
+TEST(TabularTrainer, RefusesAnInfiniteNumberInTheValidationTable) {
+  const VxDataTable training = shapesTable(100);
+  const VxDataTable unusable = withCell(shapesTable(10, 2), "x", 3, -std::numeric_limits<double>::infinity());
+  const std::function<void()> cases[] = {
+      [&] { VxDecisionTreeClassifier(training, "size", features, {.validation = Validation::table(unusable)}); },
+      [&] {
+        VxBoostedTreeClassifier(training, "size", features,
+                                {.validation = Validation::table(unusable), .earlyStoppingRounds = 2});
+      },
+      [&] { VxLogisticRegressionClassifier(training, "size", features, {.validation = Validation::table(unusable)}); },
+      [&] { VxLinearRegressor(training, "amount", features, {.validationData = unusable}); },
+      [&] { VxBoostedTreeRegressor(training, "amount", features, {.validationData = unusable}); },
+  };
+  for (const auto& action : cases)
+    EXPECT_EQ(messageOf<QuenfoldError>(action),
+              "The validation data cannot be used. Column 'x': Row 3 holds an infinite number.");
 }
 
 TEST(TabularTrainer, ValidatesAsChosenOnEitherSystem) {
