@@ -38,11 +38,15 @@ class Report {
 /// invalid table carries or the core's reason, which names what it could not use.
 template <class Metrics>
 std::variant<QNFVariant, Metrics> reportOn(const _Model& model, const VxDataTable& table, const char* failure) {
+  const auto unusable = [&](const QuenfoldError& cause) {
+    return Metrics(
+        QuenfoldError::generic(std::string(failure) + " The evaluation data cannot be used. " + cause.reason()));
+  };
+  if (const std::optional<QuenfoldError> error = table.error()) return unusable(*error);
   try {
     return model.evaluation(table);
   } catch (const QuenfoldError& error) {
-    return Metrics(
-        QuenfoldError::generic(std::string(failure) + " The evaluation data cannot be used. " + error.reason()));
+    return unusable(error);
   }
 }
 
