@@ -9,11 +9,18 @@ namespace quenfold {
 
 bool hasColumn(const VxDataTable& table, const std::string& name) { return table.columnNames().contains(name); }
 
+std::string withErrorOf(const VxDataTable& table, std::string reason) {
+  const std::optional<QuenfoldError> error = table.error();
+  if (!error) return reason;
+  if (!reason.ends_with(' ')) reason += reason.ends_with('.') ? " " : ". ";
+  return reason + error->reason();
+}
+
 void requireValidationColumns(const VxDataTable& table, const std::string& firstColumn, const std::string& labelColumn,
                               const std::string& firstRole) {
   for (const std::string& name : {firstColumn, labelColumn}) {
     if (hasColumn(table, name)) continue;
-    const std::string message = "Column named '" + name + "' is not present in the table.";
+    const std::string message = withErrorOf(table, "Column named '" + name + "' is not present in the table.");
     log(message);
     throw QuenfoldError::type(message);
   }

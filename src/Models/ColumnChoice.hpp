@@ -12,6 +12,10 @@ namespace quenfold {
 /// Whether `table` is valid and has a column of that name.
 [[nodiscard]] bool hasColumn(const VxDataTable& table, const std::string& name);
 
+/// `reason`, why a column was not found in `table`, followed by the error that `table` carries if it is invalid: that
+/// says what went wrong on the way to it, which is where the user has to look.
+[[nodiscard]] std::string withErrorOf(const VxDataTable& table, std::string reason);
+
 /// Logs and throws `QuenfoldError::type` unless `table` has the columns `firstColumn` and `labelColumn`, and
 /// `QuenfoldError::generic` if they are one: the text or token column, whose role `firstRole` names, and the label
 /// column of a validation table.

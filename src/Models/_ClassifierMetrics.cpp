@@ -63,7 +63,7 @@ struct ConfusionCorner {
       if (truth == index.end() || predicted == index.end()) continue;
       const std::int64_t count = cells[row].intValue().value_or(0);
       if (std::max(truth->second, predicted->second) < labels.size()) counts[truth->second][predicted->second] = count;
-      labelWidth = std::max(labelWidth, characterCount(truth->first));
+      labelWidth = std::max({labelWidth, characterCount(truth->first), characterCount(predicted->first)});
       countWidth = std::max(countWidth, std::to_string(count).size());
     }
   }
@@ -102,8 +102,11 @@ std::optional<std::int64_t> _ClassifierMetrics::numExamples() const {
 
 _ClassifierMetrics::LabelIndex _ClassifierMetrics::getLabelDict() const {
   LabelIndex index;
-  if (confusion.size().rows > 0)
-    for (const VxDataValue& label : confusion[prLabelNameKey]) index.try_emplace(labelText(label), index.size());
+  if (confusion.size().rows == 0) return index;
+  for (const VxDataValue& label : confusion[prLabelNameKey]) index.try_emplace(labelText(label), index.size());
+  // A class that was predicted but never true has its row and column too, so that the counts add up.
+  if (const VxUntypedColumn predictions = confusion[prPredictedKey]; predictions.isValid())
+    for (const VxDataValue& label : predictions) index.try_emplace(labelText(label), index.size());
   return index;
 }
 

@@ -30,7 +30,7 @@ struct _ClassifierMetrics {
 
   /// `numberOfExamples`, or if that is not positive, the sum of it and the counts of the confusion table.
   [[nodiscard]] std::optional<std::int64_t> numExamples() const;
-  /// The true labels as texts, numbered in order of first appearance.
+  /// The true labels as texts, numbered in order of first appearance, and after them those that were only predicted.
   [[nodiscard]] LabelIndex getLabelDict() const;
 
   [[nodiscard]] std::string accuracyDescription() const;

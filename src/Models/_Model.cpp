@@ -99,11 +99,20 @@ VxUntypedColumn _Model::predictions(const VxDataTable& table, const std::vector<
   if (type_ != imageClassifier && type_ != textClassifier && type_ != wordTagger)
     for (const std::string& feature : features)
       if (!hasColumn(table, feature))
-        throw QuenfoldError::type("Expected feature " + feature + " not present in the given data table");
+        throw QuenfoldError::type(
+            withErrorOf(table, "Expected feature " + feature + " not present in the given data table"));
 
   QNFParameters arguments = coreArguments({{parameterTableKey, table}});
   if (takesOutputType(type_)) arguments.add(parameterOutputTypeKey, QNFFeatureValue(outputType));
-  if (auto column = callFunction(predictMethodName, arguments).as<VxUntypedColumn>()) return *column;
+  const Output answer = [&] {
+    try {
+      return callFunction(predictMethodName, arguments);
+    } catch (const QuenfoldError& error) {
+      // The core names the column and the row; this says which table they are in.
+      throw QuenfoldError::generic("The data to predict from cannot be used. " + error.reason());
+    }
+  }();
+  if (auto column = answer.as<VxUntypedColumn>()) return *column;
   throw QuenfoldError::generic("Model return type is either nonexistant or not a column.");
 }
 

@@ -74,7 +74,8 @@ std::shared_ptr<_Model> _Model::make(std::optional<bool> regressor, std::optiona
                                      const VxDataTable& table, const std::string& targetColumn,
                                      const std::optional<std::vector<std::string>>& featureColumns) {
   if (!hasColumn(table, targetColumn)) {
-    const std::string reason = "Target column name '" + targetColumn + "' is not present in the training data.";
+    const std::string reason =
+        withErrorOf(table, "Target column name '" + targetColumn + "' is not present in the training data.");
     _print(reason);
     throw QuenfoldError::type(reason);
   }

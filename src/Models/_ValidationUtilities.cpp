@@ -46,7 +46,7 @@ void _ValidationUtilities::validateTableFormat(const VxDataTable& table, const s
                                                const std::vector<std::string>& columns) {
   for (const std::string& column : columns)
     if (!hasColumn(table, column))
-      refuseTable(context + " column name '" + column + "' is not present in the data table. ");
+      refuseTable(withErrorOf(table, context + " column name '" + column + "' is not present in the data table. "));
 }
 
 void _ValidationUtilities::validateTableFormat(const VxDataTable& table, const std::string& featureContext,
@@ -59,7 +59,7 @@ void _ValidationUtilities::validateTableFormat(const VxDataTable& table, const s
 
 void _ValidationUtilities::validateTableTypes(const VxDataTable& table, const std::vector<std::string>& columns,
                                               VxDataValue::ValueType type) {
-  if (table.size().rows <= 0) refuseTable("The DataTable is empty.");
+  if (table.size().rows <= 0) refuseTable(withErrorOf(table, "The DataTable is empty."));
   for (const std::string& column : columns)
     if (!hasColumn(table, column) || table[column][0].type() != type)
       refuseTable(column + " type is not a " + description(type) + ".\n");

@@ -26,12 +26,13 @@ TEST(ClassifierMetrics, PrintAccuracyConfusionAndClasses) {
       VxDataTable{{"class", {"cat", "dog"}}, {"precision", {0.5, 1.0}}, {"recall", {0.96, 0.125}}});
   EXPECT_EQ(metrics.description(),
             "----------------------------------\n"
-            "Number of examples: 200\nNumber of classes: 2\nAccuracy: 95.00%\n"
+            "Number of examples: 200\nNumber of classes: 3\nAccuracy: 95.00%\n"
             "\n******CONFUSION MATRIX******\n"
             "----------------------------------\n"
-            "True\\Pred cat  dog  \n"
-            "cat       48   2    \n"
-            "dog       3    47   \n"
+            "True\\Pred cat       dog       stranger  \n"
+            "cat       48        2         0         \n"
+            "dog       3         47        100       \n"
+            "stranger  0         0         0         \n"
             "\n******PRECISION RECALL******\n"
             "----------------------------------\n"
             "Class Precision(%)   Recall(%)      \n"
@@ -39,6 +40,25 @@ TEST(ClassifierMetrics, PrintAccuracyConfusionAndClasses) {
             "dog   100.00         12.50          \n\n");
   EXPECT_EQ(metrics.trellenValidationAccuracyDescription(), "Validated on 200 examples with 95.00% accuracy\n");
   EXPECT_THAT(metrics.confusion().columnNames(), testing::ElementsAre("True Label", "Predicted", "Count"));
+}
+
+TEST(ClassifierMetrics, PrintEveryClassThatWasPredictedOrTrue) {
+  // Only cats were shown, but the model also saw dogs and owls: the matrix still adds up to the ten examples.
+  const VxClassifierMetrics metrics(0.6, confusionOf({"cat", "cat", "cat"}, {"dog", "cat", "owl"}, {5, 4, 1}), {}, 10);
+  EXPECT_EQ(metrics.confusionMatrixDescription(),
+            "\n******CONFUSION MATRIX******\n"
+            "----------------------------------\n"
+            "True\\Pred cat  dog  owl  \n"
+            "cat       4    5    1    \n"
+            "dog       0    0    0    \n"
+            "owl       0    0    0    \n");
+  EXPECT_EQ(metrics.accuracyDescription(), "Number of examples: 10\nNumber of classes: 3\nAccuracy: 40.00%\n");
+
+  // A predicted class wider than every true one widens the columns.
+  const VxClassifierMetrics wide(0.5, confusionOf({"a", "a"}, {"a", "unexpected"}, {1, 1}), {}, 2);
+  EXPECT_THAT(wide.confusionMatrixDescription(), HasSubstr("True\\Pred  a           unexpected  \n"
+                                                           "a          1           1           \n"
+                                                           "unexpected 0           0           \n"));
 }
 
 TEST(ClassifierMetrics, ShowTheFirstTwentyClasses) {

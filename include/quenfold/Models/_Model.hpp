@@ -85,7 +85,8 @@ class _Model {
   void writeToFile(const std::string& path, const std::optional<VxModelMetadata>& metadata = std::nullopt) const;
   /// @}
 
-  /// One prediction for each row of `table`, which must have the columns `features`.
+  /// One prediction for each row of `table`, which must have the columns `features`. Throws `QuenfoldError`; the
+  /// core's refusal of a cell says that it is about the data to predict from.
   VxUntypedColumn predictions(const VxDataTable& table, const std::vector<std::string>& features,
                               const std::string& outputType = parameterOutputTypeClassValue) const;
   /// The core's reply to "predict", whatever it is; `invalid` in place of a failure.
@@ -93,9 +94,10 @@ class _Model {
 
   /// The core's report on `table`.
   [[nodiscard]] QNFVariant evaluation(const VxDataTable& table) const;
-  /// That report as a classifier's metrics.
+  /// That report as a classifier's metrics. Never throws: metrics that carry an error say why there is none, and an
+  /// invalid table's own error or the core's reason follows their first sentence.
   VxClassifierMetrics classifierEvaluation(const std::optional<VxDataTable>& table) const;
-  /// That report as a regressor's metrics.
+  /// That report as a regressor's metrics, or metrics that carry an error, as for a classifier.
   VxRegressorMetrics regressorEvaluation(const VxDataTable& table) const;
   /// The metrics in a classifier's report.
   static VxClassifierMetrics makeClassifierEvaluationMetrics(const QNFVariant& report);

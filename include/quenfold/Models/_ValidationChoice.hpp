@@ -9,6 +9,11 @@
 
 namespace quenfold {
 
+/// The parts into which `strategy` splits `trainingData`, as `VxDataTable::randomSplit` makes them. Throws
+/// `QuenfoldError::generic` if it holds out every row of a table that has some, which would leave none to train on.
+[[nodiscard]] VxDataTable::ValidationSplit _trainingSplit(const VxDataTable& trainingData,
+                                                          const VxSplitStrategy& strategy);
+
 /// The base of each trainer's `ValidationData`, which is `Self`: what the model is validated on while it trains.
 /// Every choice has the cases `split` and `none`, and `Self` adds a factory for each of its `Payloads`.
 /// The default is the automatic split.
@@ -40,12 +45,13 @@ class _ValidationChoice {
   }
 
   /// The rows to validate on, if there are any, and those to train on. `tableOf` turns each of `Payloads` into a table.
+  /// Throws as `_trainingSplit` does.
   template <class TableOf>
   [[nodiscard]] VxDataTable::ValidationSplit divide(const VxDataTable& trainingData, const TableOf& tableOf) const {
     return std::visit(
         [&]<class Payload>(const Payload& held) -> VxDataTable::ValidationSplit {
           if constexpr (std::is_same_v<Payload, VxSplitStrategy>)
-            return trainingData.randomSplit(held);
+            return _trainingSplit(trainingData, held);
           else if constexpr (std::is_same_v<Payload, std::monostate>)
             return {std::nullopt, trainingData};
           else

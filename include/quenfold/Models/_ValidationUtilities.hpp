@@ -22,6 +22,7 @@ struct _ValidationUtilities {
   /// @{
 
   /// The first that is not is logged and thrown as `QuenfoldError::type`. A context names their role, as in "Label".
+  /// The message about an invalid table ends with the error that it carries.
   static void validateTableFormat(const VxDataTable& table, const std::string& context,
                                   const std::vector<std::string>& columns);
   static void validateTableFormat(const VxDataTable& table, const std::string& featureContext,
@@ -32,7 +33,8 @@ struct _ValidationUtilities {
   /// @name Whether the first row's cells are of a kind
   /// @{
 
-  /// The first that is not, or a table without rows, is logged and thrown as `QuenfoldError::type`.
+  /// The first that is not, or a table without rows, is logged and thrown as `QuenfoldError::type`; that of an invalid
+  /// table ends with the error that it carries.
   static void validateTableTypes(const VxDataTable& table, const std::vector<std::string>& columns,
                                  VxDataValue::ValueType type);
   static void validateTableTypes(const VxDataTable& table, const std::vector<std::string>& featureColumns,

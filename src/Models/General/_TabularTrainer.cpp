@@ -10,7 +10,7 @@ namespace {
 std::vector<std::string> featuresOf(const VxDataTable& table, const std::string& target,
                                     const std::optional<std::vector<std::string>>& requested) {
   if (!hasColumn(table, target))
-    throw QuenfoldError::type("Target column '" + target + "' is not present in the given table.");
+    throw QuenfoldError::type(withErrorOf(table, "Target column '" + target + "' is not present in the given table."));
   return chooseFeatures(table, target, requested);
 }
 
@@ -21,7 +21,7 @@ _Model::Parameters validationFor(const _TabularValidation& validation, const VxD
   const auto* strategy = validation.payload<VxSplitStrategy>();
   if (!strategy || !_isNewerSystem()) return _Model::Parameters::validationData(validation.table());
   const VxDataTable numbered{{"row", VxUntypedColumn(Range(0, table.size().rows))}};
-  const std::optional<VxDataTable> held = numbered.randomSplit(*strategy).validation;
+  const std::optional<VxDataTable> held = _trainingSplit(numbered, *strategy).validation;
   if (!held) return _Model::Parameters::validationData(VxDataTable());
   // An invalid part carries the error of the split, which the model road throws.
   if (!held->isValid()) return _Model::Parameters::validationData(*held);

@@ -124,9 +124,97 @@ TEST(TabularTrainer, RefusesWhatItCannotUseByName) {
        "Expected feature n not present in the given data table"}};
   for (const auto& [action, message] : cases) EXPECT_THAT(messageOf<QuenfoldError>(action), HasSubstr(message));
 
-  EXPECT_EQ(trained.evaluation(table[{"x"}]).description(), "Unable to compute VxClassifierMetrics.");
-  EXPECT_EQ(VxLinearRegressor(table, "amount").evaluation(table.prefix(0)).error()->reason(),
-            "Unable to compute RegressorMetrics.");
+  EXPECT_THAT(trained.evaluation(table[{"x"}]).description(),
+              testing::StartsWith("Unable to compute VxClassifierMetrics."));
+  EXPECT_THAT(VxLinearRegressor(table, "amount").evaluation(table.prefix(0)).error()->reason(),
+              testing::StartsWith("Unable to compute RegressorMetrics."));
+}
+
+TEST(TabularTrainer, AddsTheErrorOfAnInvalidTableToWhatItFindsMissing) {
+  const VxDataTable table = shapesTable(20);
+  const VxDataTable invalid = table[table["weigth"] > 0];
+  const std::string cause = invalid.error()->reason();
+  const VxDecisionTreeClassifier tree(table, "size", features);
+  const VxLinearRegressor linear(table, "amount", features);
+  const std::pair<std::function<void()>, std::string> cases[] = {
+      {[&] { VxDecisionTreeClassifier(invalid, "size"); }, "Target column 'size' is not present in the given table. "},
+      {[&] { VxLinearRegressor(invalid, "amount"); }, "Target column 'amount' is not present in the given table. "},
+      {[&] { VxClassifier(invalid, "size"); }, "Target column name 'size' is not present in the training data. "},
+      {[&] { static_cast<void>(tree.predictions(invalid)); },
+       "Expected feature x not present in the given data table. "},
+  };
+  for (const auto& [action, message] : cases) EXPECT_EQ(messageOf<QuenfoldError>(action), message + cause);
+  EXPECT_EQ(tree.evaluation(invalid).error()->reason(),
+            "Unable to compute VxClassifierMetrics. The evaluation data cannot be used. " + cause);
+  EXPECT_EQ(linear.evaluation(invalid).error()->reason(),
+            "Unable to compute RegressorMetrics. The evaluation data cannot be used. " + cause);
+}
+
+TEST(TabularTrainer, SaysWhyAnEvaluationFailed) {
+  const VxDataTable table = shapesTable(20);
+  const VxDecisionTreeClassifier tree(table, "size", features);
+  const VxClassifierMetrics unlabelled = tree.evaluation(table[features]);
+  EXPECT_THAT(unlabelled.error()->reason(),
+              testing::StartsWith("Unable to compute VxClassifierMetrics. The evaluation data cannot be used. "));
+  EXPECT_THAT(unlabelled.error()->reason(), HasSubstr("'size'"));
+  EXPECT_EQ(unlabelled.description(), unlabelled.error()->reason());
+  EXPECT_THAT(VxLinearRegressor(table, "amount").evaluation(table[features]).error()->reason(),
+              testing::AllOf(testing::StartsWith("Unable to compute RegressorMetrics. "), HasSubstr("'amount'")));
+}
+
+TEST(TabularTrainer, PrintsEveryClassThatItPredictsOnRowsOfOneClass) {
+  // The colour alone tells the sizes apart only most of the time.
+  const VxDataTable table = shapesTable(200);
+  const VxDecisionTreeClassifier tree(table, "size", Names{"colour"});
+  const VxClassifierMetrics metrics = tree.evaluation(table[table["size"] == "large"]);
+  ASSERT_GT(metrics.classificationError(), 0);
+  EXPECT_THAT(metrics.description(),
+              testing::AllOf(HasSubstr("Number of classes: 2\n"),
+                             testing::ContainsRegex("\nlarge +[0-9]+ +[1-9][0-9]* +\nsmall +0 +0 +\n")));
+}
+
+TEST(TabularTrainer, SaysWhenASplitLeavesNoRowsToTrainOn) {
+  const VxDataTable table = shapesTable(400);
+  for (const auto& [ratio, text] : {std::pair{1.0, "1.0"}, {0.999, "0.999"}})
+    EXPECT_EQ(messageOf<QuenfoldError>([&] {
+                VxDecisionTreeClassifier(table, "size", features,
+                                         {.validation = Validation::split(VxSplitStrategy::fixed(ratio))});
+              }),
+              std::string("A validation split with the ratio ") + text +
+                  " holds out all 400 rows, which leaves no rows to train on.");
+  // A split that leaves a row trains.
+  EXPECT_NO_THROW(VxDecisionTreeClassifier(table, "size", features,
+                                           {.validation = Validation::split(VxSplitStrategy::fixed(0.99))}));
+}
+
+TYPED_TEST(EachTabularTrainer, RefusesAnInfiniteNumberInWhatItEvaluatesOrPredicts) {
+  constexpr bool classifies = std::is_base_of_v<_ClassifierTrainer, TypeParam>;
+  const TypeParam trainer(shapesTable(100), classifies ? "size" : "amount", features);
+  const VxDataTable unseen = withCell(shapesTable(10, 2), "x", 3, std::numeric_limits<double>::infinity());
+  const std::string infinite = "Column 'x': Row 3 holds an infinite number.";
+  const auto metrics = trainer.evaluation(unseen);
+  ASSERT_FALSE(metrics.isValid());
+  EXPECT_THAT(metrics.error()->reason(), testing::EndsWith("The evaluation data cannot be used. " + infinite));
+  EXPECT_EQ(messageOf<QuenfoldError>([&] { return trainer.predictions(unseen); }),
+            "The data to predict from cannot be used. " + infinite);
+}
+
+TEST(TabularTrainer, RefusesAnInfiniteNumberInTheValidationTable) {
+  const VxDataTable training = shapesTable(100);
+  const VxDataTable unusable = withCell(shapesTable(10, 2), "x", 3, -std::numeric_limits<double>::infinity());
+  const std::function<void()> cases[] = {
+      [&] { VxDecisionTreeClassifier(training, "size", features, {.validation = Validation::table(unusable)}); },
+      [&] {
+        VxBoostedTreeClassifier(training, "size", features,
+                                {.validation = Validation::table(unusable), .earlyStoppingRounds = 2});
+      },
+      [&] { VxLogisticRegressionClassifier(training, "size", features, {.validation = Validation::table(unusable)}); },
+      [&] { VxLinearRegressor(training, "amount", features, {.validationData = unusable}); },
+      [&] { VxBoostedTreeRegressor(training, "amount", features, {.validationData = unusable}); },
+  };
+  for (const auto& action : cases)
+    EXPECT_EQ(messageOf<QuenfoldError>(action),
+              "The validation data cannot be used. Column 'x': Row 3 holds an infinite number.");
 }
 
 TEST(TabularTrainer, ValidatesAsChosenOnEitherSystem) {

@@ -208,7 +208,8 @@ TEST_F(ObjectDetector, RefusesAnnotationsThatItCannotUseAndSaysWhy) {
        {},
        "Empty table from specified data source"},
       {DataSource::directoryWithImages(folder / "images", folder.write("plain.json", jsonOf(drawings))), "name",
-       "ImageFileName column name 'imagefilename' is not present in the data table. "},
+       "ImageFileName column name 'imagefilename' is not present in the data table. The table has no column named "
+       "'name'."},
   };
   for (const auto& [source, imageColumn, reason] : cases)
     EXPECT_EQ(messageOf<QuenfoldError>(

@@ -76,6 +76,9 @@ TEST(Recommender, RefusesColumnsAndDataThatItCannotUse) {
   EXPECT_EQ(refusal("who", "what", "how"), "User column name 'who' is not present in the data table. ");
   EXPECT_EQ(refusal("user", "what", "how"), "Item column name 'what' is not present in the data table. ");
   EXPECT_EQ(refusal("user", "item", "how"), "Rating column name 'how' is not present in the data table. ");
+  const VxDataTable invalid = handWorked()[handWorked()["usr"] == 1];
+  EXPECT_EQ(messageOf<QuenfoldError>([&] { return VxRecommender(invalid, "user", "item"); }),
+            "User column name 'user' is not present in the data table. " + invalid.error()->reason());
   EXPECT_THAT(messageOf<QuenfoldError>([] {
                 return VxRecommender(handWorked(), "user", "item", std::nullopt,
                                      {.algorithm = Algorithm::itemSimilarity(Similarity::pearson)});

@@ -105,8 +105,10 @@ TEST_F(TextClassifier, RefusesTablesAndParametersItCannotTrainOn) {
     const URL url = URL::fromString(location).value_or(URL(location));
     return ModelParameters(Validation::split(), Algorithm::transferLearning(Embedding::customEmbedding(url), revision));
   };
+  const VxDataTable invalid = good[good["txet"] == "a"];
   const std::pair<std::function<VxTextClassifier()>, std::string> cases[] = {
       {train(good[{"label"}]), "Text column name 'text' is not present in the data table. "},
+      {train(invalid), "Text column name 'text' is not present in the data table. " + invalid.error()->reason()},
       {train(good[{"text"}]), "Label column name 'label' is not present in the data table. "},
       {train(numbered), "Label at row #'0' is not a string."},
       {train(gap), "Text at row #'3' is not a string."},
@@ -181,9 +183,23 @@ TEST_F(TextClassifier, EvaluatesOnTablesOfAnyNamesAndCarriesWhatGoesWrong) {
   const VxClassifierMetrics missing = classifier.evaluation(renamed, "body", "sentiment");
   EXPECT_EQ(missing.error()->reason(), "Text column name 'body' is not present in the data table. ");
   EXPECT_EQ(missing.classificationError(), -1);
+  const VxDataTable invalid = renamed[renamed["body"] == "a"];
+  EXPECT_EQ(classifier.evaluation(invalid, "sentence", "sentiment").error()->reason(),
+            "Text column name 'sentence' is not present in the data table. " + invalid.error()->reason());
   const VxClassifierMetrics unreadable = classifier.evaluation(DataSource::labeledDirectories(folder / "none"));
   EXPECT_EQ(unreadable.error()->reason(), "Could not extract text from the given data source.");
   EXPECT_EQ(unreadable.error()->errorCode(), 2);
+}
+
+TEST_F(TextClassifier, SaysWhenASplitLeavesNoRowsToTrainOn) {
+  const VxDataTable table = generateTextTable(topics(10, 1));
+  for (const auto& [ratio, text] : {std::pair{1.0, "1.0"}, {0.99, "0.99"}})
+    EXPECT_EQ(
+        messageOf<QuenfoldError>([&] {
+          return VxTextClassifier(table, "text", "label",
+                                  ModelParameters(Validation::split(VxSplitStrategy::fixed(ratio))));
+        }),
+        "A validation split with the ratio "s + text + " holds out all 30 rows, which leaves no rows to train on.");
 }
 
 TEST_F(TextClassifier, ValidatesOnWhatItIsGivenUnderTheTrainingTablesNames) {

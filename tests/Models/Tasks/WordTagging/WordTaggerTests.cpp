@@ -64,6 +64,9 @@ TEST(WordTagger, ChecksEveryRowAndSaysWhichFailedFirst) {
             "Token column name 'tokens' is not present in the data table. ");
   EXPECT_EQ(messageOf<QuenfoldError>([&] { return VxWordTagger(table, "words", "labels"); }),
             "Label column name 'labels' is not present in the data table. ");
+  const VxDataTable invalid = table[table["wrods"] == "a"];
+  EXPECT_EQ(messageOf<QuenfoldError>([&] { return VxWordTagger(invalid, "words", "tags"); }),
+            "Token column name 'words' is not present in the data table. " + invalid.error()->reason());
   EXPECT_EQ(messageOf<QuenfoldError>([&] {
               return VxWordTagger(table, "words", "tags",
                                   {Validation::split(), VxWordTagger::ModelAlgorithmType::crf(2)});
@@ -111,6 +114,13 @@ TEST(WordTagger, TagsSentencesAlikeOnEveryRoad) {
   for (const auto& pair : unseen) samples.push_back({{{"text", pair.tokens}}, pair.labels});
   const VxModel reloaded = expectSameModelFromFile(tagger, samples);
   EXPECT_EQ(LXModel::modelWithVxModel(reloaded).predictedLabelsForTokens(unseen[0].tokens), unseen[0].labels);
+}
+
+TEST(WordTagger, SaysWhenASplitLeavesNoRowsToTrainOn) {
+  EXPECT_EQ(messageOf<QuenfoldError>([] {
+              return VxWordTagger(sentences(40, 1), ModelParameters(Validation::split(VxSplitStrategy::fixed(1.0))));
+            }),
+            "A validation split with the ratio 1.0 holds out all 40 rows, which leaves no rows to train on.");
 }
 
 TEST(WordTagger, ValidatesOnWhatItIsGivenUnderTheTrainingTablesNames) {

@@ -1,6 +1,7 @@
 #include "Learners/Tabular/EncodedTable.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "Learners/FeatureValues.hpp"
@@ -13,6 +14,25 @@ using Kind = inferra::FeatureEncoder::Kind;
 constexpr std::size_t featuresInBlock = 1 << 16;
 constexpr std::size_t leastRowsInBlock = 64;
 constexpr std::size_t mostRowsInBlock = 512;
+
+bool isInfinite(double number) { return std::isinf(number); }
+
+/// Whether `value` holds a number that training would have refused.
+bool holdsInfinity(const VxFeatureValue& value) {
+  switch (value.type()) {
+    case VxFeatureType::double_: return isInfinite(value.doubleValue());
+    case VxFeatureType::doubles: return std::ranges::any_of(value.doublesValue(), isInfinite);
+    case VxFeatureType::dictionary:
+      return std::ranges::any_of(value.dictionaryValue(), [](const auto& entry) { return isInfinite(entry.second); });
+    case VxFeatureType::multiArray: {
+      const VxMultiArray& array = value.multiArrayValue();
+      for (std::int64_t position = 0; position < array.count(); ++position)
+        if (isInfinite(array[position])) return true;
+      return false;
+    }
+    default: return false;
+  }
+}
 
 }  // namespace
 
@@ -32,21 +52,33 @@ EncodedTable::EncodedTable(const inferra::FeatureEncoding& encoding, const Table
   }
 }
 
+[[noreturn]] void EncodedTable::Source::refuseInfinity(std::size_t row) const {
+  throw Error("Column '{}': Row {} holds an infinite number.", quotation(encoder.input().name), row);
+}
+
 inline void EncodedTable::Source::encode(std::size_t row, inferra::SparseRows& rows) const {
   if (column.isMissing(row)) return;
   switch (route) {
-    case Route::numbers: return encoder.encodeNumber(column.number(row), firstFeature, rows);
+    case Route::numbers: {
+      const double number = column.number(row);
+      if (isInfinite(number)) refuseInfinity(row);
+      return encoder.encodeNumber(number, firstFeature, rows);
+    }
     case Route::texts: return encoder.encodeText(positions[column.codes()[row]], firstFeature, rows);
     case Route::values: return encodeValue(row, rows);
   }
 }
 
 void EncodedTable::Source::encodeValue(std::size_t row, inferra::SparseRows& rows) const {
+  bool isRefused = false;
   try {
-    encoder.encode(featureValueOf(column[row], encoder.input().type), firstFeature, rows);
+    const VxFeatureValue value = featureValueOf(column[row], encoder.input().type);
+    isRefused = holdsInfinity(value);
+    if (!isRefused) encoder.encode(value, firstFeature, rows);
   } catch (const std::runtime_error& error) {
     throw Error("Column '{}', row {}: {}", quotation(encoder.input().name), row, reasonOf(error));
   }
+  if (isRefused) refuseInfinity(row);
 }
 
 std::size_t EncodedTable::rowsInBlock() const {

@@ -13,7 +13,8 @@
 namespace quenfold::ulmoq {
 
 /// A table seen through an encoding, which must outlive it. Rows are encoded when asked for, and a cell that does not
-/// suit its encoder then throws an `Error` that names its column and row.
+/// suit its encoder, or holds an infinite number as training refuses it, then throws an `Error` that names its column
+/// and row.
 class EncodedTable {
  public:
   /// Finds the columns by name. Throws `Error` if one is absent.
@@ -40,6 +41,7 @@ class EncodedTable {
 
     void encode(std::size_t row, inferra::SparseRows& rows) const;
     void encodeValue(std::size_t row, inferra::SparseRows& rows) const;
+    [[noreturn]] void refuseInfinity(std::size_t row) const;
   };
 
   [[nodiscard]] std::size_t rowsInBlock() const;
