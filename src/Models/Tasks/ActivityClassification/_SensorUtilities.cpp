@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <set>
 
@@ -122,9 +123,9 @@ std::vector<Segment> segmentsOf(const VxDataTable& annotation, const std::string
 }
 
 /// The time stamps of `recording`, read from its `column` as doubles. Throws `QuenfoldError::type`, naming the file and
-/// the row, for a time stamp that is not a number, a missing first or last one, and one below an earlier one: the
-/// recording's time range is that of its first and last rows, so it must be in order for its segments to be found.
-/// Missing time stamps between them are kept; they select no sample.
+/// the row, for a time stamp that is not a number, a missing first or last one, one that is not finite, and one below
+/// an earlier one: the recording's time range is that of its first and last rows, so it must be in order for its
+/// segments to be found. Missing time stamps between them are kept; they select no sample.
 VxUntypedColumn timesOf(const VxDataTable& recording, const std::string& column, const std::string& name) {
   VxUntypedColumn times = recording[column];
   if (times[0].type() != ValueType::double_) times = VxUntypedColumn::doubles(times);
@@ -138,6 +139,9 @@ VxUntypedColumn timesOf(const VxDataTable& recording, const std::string& column,
     if (!time && (row == 0 || row + 1 == cells.size()))
       throw QuenfoldError::type("The time stamp in row " + std::to_string(row) + " of '" + name + "' is not a number.");
     if (!time) continue;
+    if (!std::isfinite(*time))
+      throw QuenfoldError::type("The time stamp in row " + std::to_string(row) + " of '" + name + "', " +
+                                forms::doubleText(*time) + ", is not a finite number.");
     if (latest && *time < latest->first)
       throw QuenfoldError::type("The time stamp in row " + std::to_string(row) + " of '" + name + "', " +
                                 forms::doubleText(*time) + ", is below the " + forms::doubleText(latest->first) +
@@ -193,9 +197,17 @@ VxDataTable annotatedData(const _ActivityDataSource& source, const std::vector<s
     const double first = *times[0].doubleValue();
     const double last = *times[rows - 1].doubleValue();
 
+    // A segment keeps what it overlaps of its recording: labelling tools often end the last one at or past the end.
     std::vector<Segment> segments;
-    for (const Segment& segment : all)
-      if (segment.recording == name && segment.start >= first && segment.end <= last) segments.push_back(segment);
+    for (const Segment& segment : all) {
+      if (segment.recording != name) continue;
+      if (segment.end >= first && segment.start <= last)
+        segments.push_back(segment);
+      else
+        _print("The segment '" + segment.label + "' of '" + name + "', from " + forms::doubleText(segment.start) +
+               " to " + forms::doubleText(segment.end) + ", lies wholly outside the recording's time stamps, " +
+               forms::doubleText(first) + " to " + forms::doubleText(last) + "; it is left out.");
+    }
     std::ranges::stable_sort(segments, {}, &Segment::start);
 
     const VxDataTable samples = samplesOf(recording, features, name);

@@ -117,7 +117,7 @@ TEST(SensorRecordings, CutAnnotatedRecordingsIntoSegmentsByStartTime) {
                "a.csv,run,3,6\n"       // kept second, by its start
                "a.csv,walk,0,1.5\n"    // kept first
                "a.csv,walk,3.5,4.5\n"  // a gap: a notice, no row
-               "a.csv,sit,5,9\n"       // beyond the recording
+               "a.csv,sit,7,9\n"       // beyond the recording: a notice, no row
                "b.csv,sit,2,1\n");     // its end is not after its start
   const auto source = DataSource::directoryWithDataAndAnnotation(folder / "data", "labels.csv", "t", "from", "to");
 
@@ -125,12 +125,53 @@ TEST(SensorRecordings, CutAnnotatedRecordingsIntoSegmentsByStartTime) {
   const std::string printed = outputOf([&] { return table = source.labeledSensorData(sensors, "activity", "file"); });
   EXPECT_THAT(printed, HasSubstr("Extracting features from a.csv"));
   EXPECT_THAT(printed, HasSubstr("No valid data found between annotation start time 3.5 and end time 4.5 \n"));
+  EXPECT_THAT(printed, HasSubstr("The segment 'sit' of 'a.csv', from 7.0 to 9.0, lies wholly outside the recording's "
+                                 "time stamps, 0.0 to 6.0; it is left out.\n"));
   EXPECT_THAT(printed, Not(HasSubstr("b.csv")));
   ASSERT_EQ(table->size().rows, 2) << *table;
   EXPECT_THAT(table->column<std::string>("activity").toArray(), ElementsAre("walk", "run"));
   EXPECT_THAT(table->column<double>("from").toArray(), ElementsAre(0.0, 3.0));
   EXPECT_THAT(samplesIn((*table)["x"][0]), ElementsAre(0, 1));
   EXPECT_THAT(samplesIn((*table)["y"][1]), ElementsAre(13, 15, 16));
+}
+
+TEST(SensorRecordings, KeepTheSamplesOfSegmentsThatOverlapTheEndsOfTheirRecording) {
+  // Thirty seconds at 50 samples a second: the last time stamp is 29.98.
+  std::string samples = "t,x,y\n";
+  for (int row = 0; row < 1500; ++row)
+    samples += std::to_string(row / 50.0) + "," + std::to_string(row) + "," + std::to_string(std::sin(row)) + "\n";
+  const TemporaryFolder folder;
+  folder.write("data/day1.csv", samples);
+  folder.write("data/labels.csv",
+               "file,activity,from,to\n"
+               "day1.csv,walking,0.0,12.5\n"
+               "day1.csv,resting,12.52,30.0\n"  // ends after the last sample
+               "day1.csv,standing,-2,0.1\n"     // starts before the first
+               "day1.csv,sitting,-5,40\n");     // spans the whole recording
+  const auto source = DataSource::directoryWithDataAndAnnotation(folder / "data", "labels.csv", "t", "from", "to");
+  std::optional<VxDataTable> table;
+  const std::string printed = outputOf([&] { return table = source.labeledSensorData(sensors, "activity", "file"); });
+  EXPECT_THAT(printed, Not(HasSubstr("outside")));
+  ASSERT_EQ(table->size().rows, 4) << *table;
+  EXPECT_THAT(table->column<std::string>("activity").toArray(),
+              ElementsAre("sitting", "standing", "walking", "resting"));
+  const struct {
+    double first, last;
+    std::size_t count;
+  } expected[] = {{0, 1499, 1500}, {0, 5, 6}, {0, 625, 626}, {626, 1499, 874}};
+  for (std::int64_t row = 0; row < 4; ++row) {
+    const std::vector<double> x = samplesIn((*table)["x"][row]);
+    ASSERT_EQ(x.size(), expected[row].count) << row;
+    EXPECT_EQ(x.front(), expected[row].first) << row;
+    EXPECT_EQ(x.back(), expected[row].last) << row;
+  }
+
+  // The labels that the loading keeps are there to train on.
+  folder.write("data/labels.csv", "file,activity,from,to\nday1.csv,walking,0.0,12.5\nday1.csv,resting,12.52,30.0\n");
+  std::optional<VxActivityClassifier> classifier;
+  static_cast<void>(outputOf([&] { return classifier.emplace(source, sensors, "activity", "file"); }));
+  EXPECT_THAT(classifier->trainingMetrics().confusion().column<std::string>("True Label").toArray(),
+              IsSupersetOf({"walking", "resting"}));
 }
 
 TEST(SensorRecordings, LoadNothingFromAnnotationsThatSelectNoSample) {
@@ -174,6 +215,11 @@ TEST(SensorRecordings, RefuseAnnotatedRecordingsWhoseTimeStampsCannotPlaceTheSeg
       {{"0", "1", "2", "3", "5", "4", "6"}, {"row 5 of 'rec.csv', 4.0, is below the 5.0 of row 4"}},
       {{"3", "2", "1", "0"}, {"row 1 of 'rec.csv'"}},
       {{"0", "1", "NA", "3", "NA"}, {"row 4 of 'rec.csv' is not a number"}},
+      {{"nan", "1", "2", "3"}, {"row 0 of 'rec.csv', nan, is not a finite number"}},
+      {{"0", "1", "2", "NaN"}, {"row 3 of 'rec.csv', nan, is not a finite number"}},
+      {{"0", "1", "nan", "0.5"}, {"row 2 of 'rec.csv', nan, is not a finite number"}},
+      {{"0", "1", "inf", "3"}, {"row 2 of 'rec.csv', inf, is not a finite number"}},
+      {{"-infinity", "1", "2", "3"}, {"row 0 of 'rec.csv', -inf, is not a finite number"}},
   };
   const TemporaryFolder folder;
   folder.write("data/labels.csv", "file,activity,from,to\nrec.csv,walk,0,3\n");
