@@ -108,6 +108,39 @@ TEST(SensorRecordings, RefuseWhatTheyCannotReadWithTheFileAndColumn) {
   }
 }
 
+TEST(SensorRecordings, RefuseASampleThatIsNotAFiniteNumberWithTheFileColumnAndRow) {
+  const struct {
+    std::string recording;
+    std::string words;
+  } cases[] = {
+      {"x,y\n1,2\n1,3\n1,nan\n1,4\n", "The sample in row 2 of column 'y' of '"},
+      {"x,y\ninf,2\n1,3\n", "The sample in row 0 of column 'x' of '"},
+      {"x,y\n1,2\n2,-infinity\n", "The sample in row 1 of column 'y' of '"},
+  };
+  for (const auto& [recording, words] : cases) {
+    const TemporaryFolder folder;
+    folder.write("moves/walk/a.csv", "x,y\n1,2\n2,3\n");
+    folder.write("moves/walk/b.csv", recording);
+    folder.write("moves/rest/c.csv", "x,y\n1,2\n2,3\n");
+    const std::string message = messageOf<QuenfoldError>(
+        [&] { return DataSource::labeledDirectories(folder / "moves").labeledSensorData(sensors); });
+    EXPECT_THAT(message, AllOf(HasSubstr(words), HasSubstr("b.csv', "), HasSubstr("is not a finite number.")))
+        << recording;
+  }
+
+  const TemporaryFolder folder;
+  folder.write("data/a.csv", "t,x,y\n0,1,1\n1,1,1\n");
+  folder.write("data/b.csv", "t,x,y\n0,1,1\n1,1,1\n2,NaN,1\n");
+  folder.write("data/labels.csv", "file,activity,from,to\na.csv,walk,0,1\nb.csv,rest,0,2\n");
+  const auto source = DataSource::directoryWithDataAndAnnotation(folder / "data", "labels.csv", "t", "from", "to");
+  std::string message;
+  static_cast<void>(outputOf([&] {
+    message = messageOf<QuenfoldError>([&] { return source.labeledSensorData(sensors, "activity", "file"); });
+    return 0;
+  }));
+  EXPECT_EQ(message, "The sample in row 2 of column 'x' of 'b.csv', nan, is not a finite number.");
+}
+
 TEST(SensorRecordings, CutAnnotatedRecordingsIntoSegmentsByStartTime) {
   const TemporaryFolder folder;
   folder.write("data/a.csv", "t,x,y\n0,0,10\n1,1,11\n2,2,12\n3,3,13\n5,5,15\n6,6,16\n");
@@ -291,6 +324,12 @@ TEST(SessionConversion, RefusesRowsWhoseSamplesWouldNotLineUp) {
       {recordingsTable({{1}, {1}}, {{1}, {2, 3}}, files), sensors,
        "Feature sample counts are different betweeen y and x on row 1 of input data table."},
       {recordingsTable({{1}, {1}}, {{1}, {2}}, files), {"x", "x"}, "Feature column 'x' is named twice."},
+      {recordingsTable({{1}, {1, 2}}, {{1}, {2, std::nan("")}}, files), sensors,
+       "Feature column y holds a sample that is not a finite number, nan, at position 1 on row 1 of input data "
+       "table."},
+      {recordingsTable({{-HUGE_VAL}, {1}}, {{1}, {2}}, files), sensors,
+       "Feature column x holds a sample that is not a finite number, -inf, at position 0 on row 0 of input data "
+       "table."},
       {recordingsTable({}, {}, {}), sensors, "The DataTable is empty."},
       {recordingsTable({{1}, {1}}, {{1}, {2}}, files), {}, "Please specify at least one feature to train a model."},
   };
