@@ -72,6 +72,7 @@ VxDataTable labeledDirectoriesData(const _ActivityDataSource& source, const std:
       const std::string name = file.absoluteString();
       const VxDataTable recording(file);
       requireFeatures(recording, features, name);
+      if (recording.size().rows == 0) throw QuenfoldError::generic("The recording '" + name + "' holds no samples.");
 
       VxDataTable row = sequencesOf(samplesOf(recording, features, name), features);
       row.addColumn(VxUntypedColumn::repeating(name, 1), recordingFileColumn);
@@ -102,6 +103,23 @@ struct Segment {
   double start;
   double end;
 };
+
+/// The times in `column` of the annotation called `file`, as doubles. Throws `QuenfoldError::type`, naming the column
+/// and the row, for one that is not a number, such as a time written as minutes and seconds.
+VxUntypedColumn timesOfAnnotation(const VxDataTable& annotation, const std::string& column, const std::string& file) {
+  const VxUntypedColumn times = annotation[column];
+  const VxUntypedColumn converted = VxUntypedColumn::doubles(times);
+  if (converted.isValid()) return converted;
+  for (std::int64_t row = 0; row < times.count(); ++row) {
+    const VxDataValue cell = times[row];
+    if (VxUntypedColumn::doubles(VxUntypedColumn{cell}).isValid()) continue;
+    const std::optional<std::string> text = cell.stringValue();
+    throw QuenfoldError::type("The time in row " + std::to_string(row) + " of column '" + column + "' of '" + file +
+                              "'" + (text ? ", '" + *text + "'," : "") + " is not a number.");
+  }
+  throw QuenfoldError::type("The times in column '" + column + "' of '" + file +
+                            "' are not all numbers: " + converted.error()->reason());
+}
 
 std::vector<Segment> segmentsOf(const VxDataTable& annotation, const std::string& recordingColumn,
                                 const std::string& labelColumn, const std::string& startColumn,
@@ -173,8 +191,8 @@ VxDataTable annotatedData(const _ActivityDataSource& source, const std::vector<s
   _ValidationUtilities::validateTableFormat(annotation, "Annotation",
                                             {*recordingFileColumn, *labelColumn, startColumn, endColumn});
   _ValidationUtilities::validateTableTypes(annotation, {*recordingFileColumn, *labelColumn}, ValueType::string);
-  annotation.setColumn(VxUntypedColumn::doubles(annotation[startColumn]), startColumn);
-  annotation.setColumn(VxUntypedColumn::doubles(annotation[endColumn]), endColumn);
+  annotation.setColumn(timesOfAnnotation(annotation, startColumn, source.annotationFileName()), startColumn);
+  annotation.setColumn(timesOfAnnotation(annotation, endColumn, source.annotationFileName()), endColumn);
   annotation = annotation[annotation[endColumn] > annotation[startColumn]];
   if (!annotation.isValid() || annotation.size().rows == 0) {
     constexpr const char* reason =

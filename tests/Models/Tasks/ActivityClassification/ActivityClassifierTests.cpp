@@ -95,12 +95,15 @@ TEST(SensorRecordings, RefuseWhatTheyCannotReadWithTheFileAndColumn) {
       {"lacking", {"x", "x"}, {"Feature column 'x' already present in", "a.csv"}},
       {"lacking", {}, {"Need to specify at least one feature to use."}},
       {"empty", sensors, {"No training data found for label 'idle', remove the folder or add data."}},
+      {"hollow", sensors, {"The recording '", "hollow/walk/b.csv' holds no samples."}},
   };
   const TemporaryFolder folder;
   folder.write("text/walk/bad.csv", "x,y\n1,up\n2,down\n");
   folder.write("lacking/walk/a.csv", "x,y\n1,2\n");
   folder.write("empty/walk/a.csv", "x,y\n1,2\n");
   folder.write("empty/idle/readme.png", "");
+  folder.write("hollow/walk/a.csv", "x,y\n1,2\n");
+  folder.write("hollow/walk/b.csv", "x,y\n");
   for (const auto& [name, features, words] : cases) {
     const std::string message = messageOf<QuenfoldError>(
         [&] { return DataSource::labeledDirectories(folder / name).labeledSensorData(features); });
@@ -230,6 +233,30 @@ TEST(SensorRecordings, LoadNothingFromAnnotationsThatSelectNoSample) {
       messageOf<QuenfoldError>([&] { return source.stratifiedSplit({0.5, 0.5}, 1, sensors, "activity", "file"); }),
       "Invalid recordingFileColumn.");
   static_cast<void>(testing::internal::GetCapturedStdout());
+}
+
+TEST(SensorRecordings, RefuseAnnotationTimesThatAreNotNumbersWithTheColumnAndRow) {
+  const struct {
+    std::string annotation;
+    std::string message;
+  } cases[] = {
+      {"a.csv,walk,0:00,0:09\n", "The time in row 0 of column 'from' of 'labels.csv', '0:00', is not a number."},
+      {"a.csv,walk,0,1\na.csv,run,1,1:30\n",
+       "The time in row 1 of column 'to' of 'labels.csv', '1:30', is not a number."},
+  };
+  const TemporaryFolder folder;
+  folder.write("data/a.csv", "t,x,y\n0,1,1\n1,1,1\n2,1,1\n");
+  const auto source = DataSource::directoryWithDataAndAnnotation(folder / "data", "labels.csv", "t", "from", "to");
+  for (const auto& [annotation, message] : cases) {
+    folder.write("data/labels.csv", "file,activity,from,to\n" + annotation);
+    std::string refusal;
+    const std::string printed = outputOf([&] {
+      refusal = messageOf<QuenfoldError>([&] { return source.labeledSensorData(sensors, "activity", "file"); });
+      return 0;
+    });
+    EXPECT_EQ(refusal, message);
+    EXPECT_EQ(printed, "") << annotation;
+  }
 }
 
 /// A recording with a time stamp from `times` and a sample numbered from 0 in each row.
@@ -428,6 +455,32 @@ TEST_F(ActivityClassifier, IsEvaluatedOnTheSamplesOfRecordings) {
             "Unable to make VxActivityClassifierMetrics.");
 }
 
+TEST_F(ActivityClassifier, SaysThatAFaultOfTheValidationDataIsOne) {
+  const DataSource training = recorded("train", 2);
+  folder.write("check/walk/a.csv", "x,z\n1,2\n");
+  const struct {
+    VxActivityClassifier::ModelParameters parameters;
+    std::string message;
+  } cases[] = {
+      {{.validationData = recordingsTable({{}}, {{}}, {"a"})},
+       "The validation data cannot be used. Feature column x is empty on row 0 of input data table."},
+      {{.validationData = recordingsTable({{1}, {1}}, {{1}, {2, 3}}, {"a", "b"})},
+       "The validation data cannot be used. Feature sample counts are different betweeen y and x on row 1 of input "
+       "data table."},
+      {{.validationDataSource = DataSource::labeledDirectories(folder / "check")},
+       "The validation data cannot be used. Feature column 'y' not present in file '"},
+  };
+  for (const auto& [parameters, message] : cases) {
+    std::string refusal;
+    static_cast<void>(outputOf([&] {
+      refusal = messageOf<QuenfoldError>(
+          [&] { return VxActivityClassifier(training, sensors, std::nullopt, std::nullopt, parameters); });
+      return 0;
+    }));
+    EXPECT_THAT(refusal, StartsWith(message));
+  }
+}
+
 TEST_F(ActivityClassifier, DescribesItselfWithItsParametersAndMetrics) {
   const VxActivityClassifier classifier = trained(recorded("train", 3), {.maximumIterations = 4});
   const std::string text = classifier.description();
@@ -458,13 +511,31 @@ TEST_F(ActivityClassifier, WritesAModelThatPredictsEachWindowAlone) {
   EXPECT_EQ(model.metadata().version, "1");
 }
 
+TEST_F(ActivityClassifier, PredictsSamplesThatAreWholeNumbersAsDoubles) {
+  const VxActivityClassifier classifier = trained(recorded("train", 3), {.predictionWindowSize = 20});
+  const std::vector<std::int64_t> x{0, 1, 0, -1, 0, 1, 0, -1, 0, 1, 0, -1, 0, 1, 0, -1, 0, 1, 0, -1};
+  const std::vector<std::int64_t> y(x.size(), 1);
+  std::vector<double> xs(x.begin(), x.end());
+  std::vector<double> ys(y.begin(), y.end());
+  const VxDataTable wholeNumbers{{"x", VxUntypedColumn(x)}, {"y", VxUntypedColumn(y)}};
+  const VxDataTable doubles{{"x", VxUntypedColumn(xs)}, {"y", VxUntypedColumn(ys)}};
+  EXPECT_EQ(classifier.predictions(wholeNumbers), classifier.predictions(doubles));
+  EXPECT_EQ(classifier.predictions(wholeNumbers, true), classifier.predictions(doubles, true));
+}
+
 TEST_F(ActivityClassifier, RefusesTablesItCannotPredict) {
   const VxActivityClassifier classifier = trained(recorded("train", 3), {});
-  VxDataTable wholeNumbers{{"x", VxUntypedColumn{1, 2}}, {"y", VxUntypedColumn{1.0, 2.0}}};
-  EXPECT_EQ(messageOf<QuenfoldError>([&] { return classifier.predictions(wholeNumbers); }),
-            "x type is not a Double.\n");
-  EXPECT_EQ(messageOf<QuenfoldError>([&] { return classifier.predictions(VxDataTable{{"x", {1.0}}}); }),
-            "Feature data column name 'y' is not present in the data table. ");
+  const struct {
+    VxDataTable table;
+    std::string message;
+  } cases[] = {
+      {{{"x", VxUntypedColumn{"up", "down"}}, {"y", VxUntypedColumn{1.0, 2.0}}}, "x type is not a Double.\n"},
+      {{{"x", {1.0}}}, "Feature data column name 'y' is not present in the data table. "},
+      {{{"x", VxUntypedColumn{VxDataValue(), VxDataValue(2.0)}}, {"y", VxUntypedColumn{1.0, 2.0}}},
+       "The sample in row 0 of feature column 'x' is missing."},
+  };
+  for (const auto& [table, message] : cases)
+    EXPECT_EQ(messageOf<QuenfoldError>([&] { return classifier.predictions(table); }), message);
 }
 
 TEST(ActivityDataSource, SumsUpTheSamplesAndWindowsOfEachClass) {
