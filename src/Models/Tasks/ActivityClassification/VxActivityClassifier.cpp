@@ -63,6 +63,11 @@ std::shared_ptr<_Model> trained(const VxDataTable& table, const std::vector<std:
   if (featureColumns.empty()) throw QuenfoldError::generic("Please specify at least one feature to train a model.");
   const VxDataTable samples =
       validateAndConvertRawDataToInternalData(table, featureColumns, labelColumn, recordingFileColumn);
+  // The samples carry their labels under "label", which the user may not have named.
+  const std::int64_t labels = samples[defaultActivityLabelColumnName].dropDuplicates().count();
+  if (labels < 2)
+    throw QuenfoldError::type("Column '" + labelColumn + "' must hold at least 2 different labels, but it holds " +
+                              std::to_string(labels) + ".");
   const std::vector<_Model::Parameters> options =
       validateAndConvertParameters(parameters, featureColumns, labelColumn, recordingFileColumn);
   return std::make_shared<_Model>(_ModelType::activityClassifier, samples, defaultActivityLabelColumnName,

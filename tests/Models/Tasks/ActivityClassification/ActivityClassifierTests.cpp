@@ -208,6 +208,15 @@ TEST(SensorRecordings, KeepTheSamplesOfSegmentsThatOverlapTheEndsOfTheirRecordin
   static_cast<void>(outputOf([&] { return classifier.emplace(source, sensors, "activity", "file"); }));
   EXPECT_THAT(classifier->trainingMetrics().confusion().column<std::string>("True Label").toArray(),
               IsSupersetOf({"walking", "resting"}));
+
+  // Too few labels are counted in the column that the user named.
+  folder.write("data/labels.csv", "file,activity,from,to\nday1.csv,walking,0.0,30.0\n");
+  std::string refusal;
+  static_cast<void>(outputOf([&] {
+    refusal = messageOf<QuenfoldError>([&] { return VxActivityClassifier(source, sensors, "activity", "file"); });
+    return 0;
+  }));
+  EXPECT_EQ(refusal, "Column 'activity' must hold at least 2 different labels, but it holds 1.");
 }
 
 TEST(SensorRecordings, LoadNothingFromAnnotationsThatSelectNoSample) {
