@@ -1,8 +1,26 @@
 #include "Models/Tasks/ActivityClassification/SensorColumns.hpp"
 
+#include <algorithm>
+#include <cmath>
+
+#include <quenfold/DataTables/VxDataColumn.hpp>
+#include <quenfold/Utilities/TextForms.hpp>
+
 #include "Models/ColumnChoice.hpp"
 
 namespace quenfold {
+namespace {
+
+/// Refuses a sample of `column`, all doubles, that is not a finite number: no statistic of a window could hold it.
+void requireFinite(const VxUntypedColumn& column, const std::string& name, const std::string& file) {
+  const std::vector<double> samples = VxDataColumn<double>::from(column).toArray();
+  const auto odd = std::ranges::find_if(samples, [](double sample) { return !std::isfinite(sample); });
+  if (odd != samples.end())
+    throw QuenfoldError::type("The sample in row " + std::to_string(odd - samples.begin()) + " of column '" + name +
+                              "' of '" + file + "', " + forms::doubleText(*odd) + ", is not a finite number.");
+}
+
+}  // namespace
 
 VxDataTable samplesOf(const VxDataTable& recording, const std::vector<std::string>& features, const std::string& file) {
   using ValueType = VxDataValue::ValueType;
@@ -13,8 +31,10 @@ VxDataTable samplesOf(const VxDataTable& recording, const std::vector<std::strin
     if (type != ValueType::double_ && type != ValueType::int_ && recording.size().rows > 0)
       throw QuenfoldError::type("Feature column '" + name + "' in file '" + file + "' holds " + description(type) +
                                 " cells, not numbers.");
-    samples.addColumn(
-        (type == ValueType::double_ ? column : VxUntypedColumn::doubles(column)).fillMissing(VxDataValue(0.0)), name);
+    const VxUntypedColumn doubles =
+        (type == ValueType::double_ ? column : VxUntypedColumn::doubles(column)).fillMissing(VxDataValue(0.0));
+    requireFinite(doubles, name, file);
+    samples.addColumn(doubles, name);
   }
   if (!samples.isValid()) throw *samples.error();
   return samples;

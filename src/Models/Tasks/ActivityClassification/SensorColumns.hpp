@@ -8,7 +8,8 @@
 namespace quenfold {
 
 /// The `features` of a recording called `file`, each as doubles, with 0 in place of a missing sample. Throws
-/// `QuenfoldError::type` for a column of text or of anything else that is not a number.
+/// `QuenfoldError::type` for a column of text or of anything else that is not a number, and for a sample that is not
+/// a finite number.
 [[nodiscard]] VxDataTable samplesOf(const VxDataTable& recording, const std::vector<std::string>& features,
                                     const std::string& file);
 

@@ -1,9 +1,13 @@
 #include "Models/Tasks/ActivityClassification/SessionConversion.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <set>
 
+#include <quenfold/DataTables/VxDataColumn.hpp>
 #include <quenfold/Models/_ValidationUtilities.hpp>
+#include <quenfold/Utilities/TextForms.hpp>
 #include <quenfold/Utilities/_TablePrinter.hpp>
 #include <quenfold/Wrappers/Log.hpp>
 #include <quenfold/Wrappers/Vocabulary.hpp>
@@ -42,10 +46,26 @@ void requireDoubles(const VxUntypedColumn& samples, const VxDataTable& table, co
                             onRow(rowOfOddSample(table, feature)));
 }
 
-/// The samples of `feature`, one a row, which must all be doubles.
-VxUntypedColumn samplesOf(const VxDataTable& table, const std::string& feature) {
+/// Refuses the unrolled `samples` of `feature` unless all are finite: no statistic of a window could hold another.
+/// `firstSamples` holds the position in `samples` of the first sample of each input row.
+void requireFinite(const VxUntypedColumn& samples, const std::string& feature,
+                   const std::vector<std::int64_t>& firstSamples) {
+  const std::vector<double> values = VxDataColumn<double>::from(samples).toArray();
+  const auto odd = std::ranges::find_if(values, [](double sample) { return !std::isfinite(sample); });
+  if (odd == values.end()) return;
+  const std::int64_t position = odd - values.begin();
+  const auto row = std::ranges::upper_bound(firstSamples, position) - firstSamples.begin() - 1;
+  throw QuenfoldError::type("Feature column " + feature + " holds a sample that is not a finite number, " +
+                            forms::doubleText(*odd) + ", at position " +
+                            std::to_string(position - firstSamples[static_cast<std::size_t>(row)]) + onRow(row));
+}
+
+/// The samples of `feature`, one a row, which must all be finite doubles.
+VxUntypedColumn samplesOf(const VxDataTable& table, const std::string& feature,
+                          const std::vector<std::int64_t>& firstSamples) {
   const VxUntypedColumn samples = table[{feature}].expand(feature, feature)[feature];
   requireDoubles(samples, table, feature);
+  requireFinite(samples, feature, firstSamples);
   return samples;
 }
 
@@ -75,6 +95,8 @@ VxDataTable validateAndConvertRawDataToInternalData(const VxDataTable& table,
   std::int64_t session = 0;
   std::vector<std::string> labelOfRow;
   std::vector<std::int64_t> sessionOfRow;
+  std::vector<std::int64_t> firstSamples;
+  std::int64_t sampleCount = 0;
   _TablePrinter progress(rowCount, activityProgressSubsystem);
   progress.beginTable();
   for (std::int64_t row = 0; row < rowCount; ++row) {
@@ -99,6 +121,8 @@ VxDataTable validateAndConvertRawDataToInternalData(const VxDataTable& table,
     }
     labelOfRow.push_back(*label);
     sessionOfRow.push_back(session);
+    firstSamples.push_back(sampleCount);
+    sampleCount += reference->count();
     progress.printRow(row);
     _print("Extracting features for File " + std::to_string(row) + " of " + std::to_string(rowCount));
   }
@@ -108,13 +132,14 @@ VxDataTable validateAndConvertRawDataToInternalData(const VxDataTable& table,
   carrier.addColumn(VxUntypedColumn(labelOfRow), defaultActivityLabelColumnName);
   carrier.addColumn(VxUntypedColumn(sessionOfRow), defaultActivitySessionIdColumnName);
   const VxDataTable unrolled = carrier.expand(first, first);
-  const VxUntypedColumn firstSamples = unrolled[first];
-  requireDoubles(firstSamples, table, first);
+  const VxUntypedColumn samplesOfFirst = unrolled[first];
+  requireDoubles(samplesOfFirst, table, first);
+  requireFinite(samplesOfFirst, first, firstSamples);
 
   VxDataTable result;
-  result.addColumn(firstSamples, first);
+  result.addColumn(samplesOfFirst, first);
   for (std::size_t f = 1; f < featureColumns.size(); ++f)
-    result.addColumn(samplesOf(table, featureColumns[f]), featureColumns[f]);
+    result.addColumn(samplesOf(table, featureColumns[f], firstSamples), featureColumns[f]);
   result.addColumn(unrolled[defaultActivityLabelColumnName], defaultActivityLabelColumnName);
   result.addColumn(unrolled[defaultActivitySessionIdColumnName], defaultActivitySessionIdColumnName);
   progress.endTable();

@@ -17,6 +17,23 @@ namespace {
 
 using Parameters = VxActivityClassifier::ModelParameters;
 
+/// The result of `body`. A `QuenfoldError` that it throws is said to be about the validation data, whose rows it
+/// counts as its own.
+template <class Body>
+auto aboutValidation(const Body& body) {
+  try {
+    return body();
+  } catch (const QuenfoldError& error) {
+    const std::string reason = "The validation data cannot be used. " + error.reason();
+    switch (error.kind()) {
+      case QuenfoldError::Kind::type: throw QuenfoldError::type(reason);
+      case QuenfoldError::Kind::io: throw QuenfoldError::io(reason);
+      case QuenfoldError::Kind::generic: break;
+    }
+    throw QuenfoldError::generic(reason);
+  }
+}
+
 std::vector<_Model::Parameters> validateAndConvertParameters(const Parameters& parameters,
                                                              const std::vector<std::string>& featureColumns,
                                                              const std::string& labelColumn,
@@ -27,14 +44,14 @@ std::vector<_Model::Parameters> validateAndConvertParameters(const Parameters& p
   if (parameters.predictionWindowSize)
     options.push_back(_Model::Parameters::activityClassifierPredictionWindowSize(*parameters.predictionWindowSize));
 
-  std::optional<VxDataTable> validation;
-  if (parameters.validationDataSource)
-    validation = _SensorUtilities::getSensorDataWithLabels(*parameters.validationDataSource, featureColumns,
-                                                           labelColumn, recordingFileColumn);
-  else
-    validation = parameters.validationData;
-  if (validation)
-    validation = validateAndConvertRawDataToInternalData(*validation, featureColumns, labelColumn, recordingFileColumn);
+  const std::optional<VxDataTable> validation = aboutValidation([&]() -> std::optional<VxDataTable> {
+    std::optional<VxDataTable> table = parameters.validationData;
+    if (parameters.validationDataSource)
+      table = _SensorUtilities::getSensorDataWithLabels(*parameters.validationDataSource, featureColumns, labelColumn,
+                                                        recordingFileColumn);
+    if (!table) return std::nullopt;
+    return validateAndConvertRawDataToInternalData(*table, featureColumns, labelColumn, recordingFileColumn);
+  });
   options.push_back(_Model::Parameters::validationData(validation));
   return options;
 }
@@ -46,6 +63,11 @@ std::shared_ptr<_Model> trained(const VxDataTable& table, const std::vector<std:
   if (featureColumns.empty()) throw QuenfoldError::generic("Please specify at least one feature to train a model.");
   const VxDataTable samples =
       validateAndConvertRawDataToInternalData(table, featureColumns, labelColumn, recordingFileColumn);
+  // The samples carry their labels under "label", which the user may not have named.
+  const std::int64_t labels = samples[defaultActivityLabelColumnName].dropDuplicates().count();
+  if (labels < 2)
+    throw QuenfoldError::type("Column '" + labelColumn + "' must hold at least 2 different labels, but it holds " +
+                              std::to_string(labels) + ".");
   const std::vector<_Model::Parameters> options =
       validateAndConvertParameters(parameters, featureColumns, labelColumn, recordingFileColumn);
   return std::make_shared<_Model>(_ModelType::activityClassifier, samples, defaultActivityLabelColumnName,
@@ -90,9 +112,17 @@ VxActivityClassifier::VxActivityClassifier(const DataSource& trainingData,
 
 std::vector<std::string> VxActivityClassifier::predictions(const VxDataTable& table,
                                                            std::optional<bool> perWindowPrediction) const {
+  using ValueType = VxDataValue::ValueType;
   _ValidationUtilities::validateTableFormat(table, "Feature data", featureColumns_);
-  _ValidationUtilities::validateTableTypes(table, featureColumns_, VxDataValue::ValueType::double_);
+  // Whole numbers are samples as training reads them; a missing sample is for the model to name by its row.
   VxDataTable sessions = table;
+  for (const std::string& name : featureColumns_) {
+    const VxUntypedColumn column = table[name];
+    if (column.type() == ValueType::int_)
+      sessions.setColumn(VxUntypedColumn::doubles(column), name);
+    else if (column.type() != ValueType::double_ || table.size().rows == 0)
+      _ValidationUtilities::validateTableTypes(table, {name}, ValueType::double_);
+  }
   if (!hasColumn(sessions, defaultActivitySessionIdColumnName))
     sessions.addColumn(VxUntypedColumn::repeating(VxDataValue(std::int64_t{0}), table.size().rows),
                        defaultActivitySessionIdColumnName);

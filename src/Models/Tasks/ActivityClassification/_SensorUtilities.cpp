@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <set>
 
@@ -71,6 +72,7 @@ VxDataTable labeledDirectoriesData(const _ActivityDataSource& source, const std:
       const std::string name = file.absoluteString();
       const VxDataTable recording(file);
       requireFeatures(recording, features, name);
+      if (recording.size().rows == 0) throw QuenfoldError::generic("The recording '" + name + "' holds no samples.");
 
       VxDataTable row = sequencesOf(samplesOf(recording, features, name), features);
       row.addColumn(VxUntypedColumn::repeating(name, 1), recordingFileColumn);
@@ -102,6 +104,23 @@ struct Segment {
   double end;
 };
 
+/// The times in `column` of the annotation called `file`, as doubles. Throws `QuenfoldError::type`, naming the column
+/// and the row, for one that is not a number, such as a time written as minutes and seconds.
+VxUntypedColumn timesOfAnnotation(const VxDataTable& annotation, const std::string& column, const std::string& file) {
+  const VxUntypedColumn times = annotation[column];
+  const VxUntypedColumn converted = VxUntypedColumn::doubles(times);
+  if (converted.isValid()) return converted;
+  for (std::int64_t row = 0; row < times.count(); ++row) {
+    const VxDataValue cell = times[row];
+    if (VxUntypedColumn::doubles(VxUntypedColumn{cell}).isValid()) continue;
+    const std::optional<std::string> text = cell.stringValue();
+    throw QuenfoldError::type("The time in row " + std::to_string(row) + " of column '" + column + "' of '" + file +
+                              "'" + (text ? ", '" + *text + "'," : "") + " is not a number.");
+  }
+  throw QuenfoldError::type("The times in column '" + column + "' of '" + file +
+                            "' are not all numbers: " + converted.error()->reason());
+}
+
 std::vector<Segment> segmentsOf(const VxDataTable& annotation, const std::string& recordingColumn,
                                 const std::string& labelColumn, const std::string& startColumn,
                                 const std::string& endColumn) {
@@ -122,9 +141,9 @@ std::vector<Segment> segmentsOf(const VxDataTable& annotation, const std::string
 }
 
 /// The time stamps of `recording`, read from its `column` as doubles. Throws `QuenfoldError::type`, naming the file and
-/// the row, for a time stamp that is not a number, a missing first or last one, and one below an earlier one: the
-/// recording's time range is that of its first and last rows, so it must be in order for its segments to be found.
-/// Missing time stamps between them are kept; they select no sample.
+/// the row, for a time stamp that is not a number, a missing first or last one, one that is not finite, and one below
+/// an earlier one: the recording's time range is that of its first and last rows, so it must be in order for its
+/// segments to be found. Missing time stamps between them are kept; they select no sample.
 VxUntypedColumn timesOf(const VxDataTable& recording, const std::string& column, const std::string& name) {
   VxUntypedColumn times = recording[column];
   if (times[0].type() != ValueType::double_) times = VxUntypedColumn::doubles(times);
@@ -138,6 +157,9 @@ VxUntypedColumn timesOf(const VxDataTable& recording, const std::string& column,
     if (!time && (row == 0 || row + 1 == cells.size()))
       throw QuenfoldError::type("The time stamp in row " + std::to_string(row) + " of '" + name + "' is not a number.");
     if (!time) continue;
+    if (!std::isfinite(*time))
+      throw QuenfoldError::type("The time stamp in row " + std::to_string(row) + " of '" + name + "', " +
+                                forms::doubleText(*time) + ", is not a finite number.");
     if (latest && *time < latest->first)
       throw QuenfoldError::type("The time stamp in row " + std::to_string(row) + " of '" + name + "', " +
                                 forms::doubleText(*time) + ", is below the " + forms::doubleText(latest->first) +
@@ -169,8 +191,8 @@ VxDataTable annotatedData(const _ActivityDataSource& source, const std::vector<s
   _ValidationUtilities::validateTableFormat(annotation, "Annotation",
                                             {*recordingFileColumn, *labelColumn, startColumn, endColumn});
   _ValidationUtilities::validateTableTypes(annotation, {*recordingFileColumn, *labelColumn}, ValueType::string);
-  annotation.setColumn(VxUntypedColumn::doubles(annotation[startColumn]), startColumn);
-  annotation.setColumn(VxUntypedColumn::doubles(annotation[endColumn]), endColumn);
+  annotation.setColumn(timesOfAnnotation(annotation, startColumn, source.annotationFileName()), startColumn);
+  annotation.setColumn(timesOfAnnotation(annotation, endColumn, source.annotationFileName()), endColumn);
   annotation = annotation[annotation[endColumn] > annotation[startColumn]];
   if (!annotation.isValid() || annotation.size().rows == 0) {
     constexpr const char* reason =
@@ -193,9 +215,17 @@ VxDataTable annotatedData(const _ActivityDataSource& source, const std::vector<s
     const double first = *times[0].doubleValue();
     const double last = *times[rows - 1].doubleValue();
 
+    // A segment keeps what it overlaps of its recording: labelling tools often end the last one at or past the end.
     std::vector<Segment> segments;
-    for (const Segment& segment : all)
-      if (segment.recording == name && segment.start >= first && segment.end <= last) segments.push_back(segment);
+    for (const Segment& segment : all) {
+      if (segment.recording != name) continue;
+      if (segment.end >= first && segment.start <= last)
+        segments.push_back(segment);
+      else
+        _print("The segment '" + segment.label + "' of '" + name + "', from " + forms::doubleText(segment.start) +
+               " to " + forms::doubleText(segment.end) + ", lies wholly outside the recording's time stamps, " +
+               forms::doubleText(first) + " to " + forms::doubleText(last) + "; it is left out.");
+    }
     std::ranges::stable_sort(segments, {}, &Segment::start);
 
     const VxDataTable samples = samplesOf(recording, features, name);

@@ -95,17 +95,53 @@ TEST(SensorRecordings, RefuseWhatTheyCannotReadWithTheFileAndColumn) {
       {"lacking", {"x", "x"}, {"Feature column 'x' already present in", "a.csv"}},
       {"lacking", {}, {"Need to specify at least one feature to use."}},
       {"empty", sensors, {"No training data found for label 'idle', remove the folder or add data."}},
+      {"hollow", sensors, {"The recording '", "hollow/walk/b.csv' holds no samples."}},
   };
   const TemporaryFolder folder;
   folder.write("text/walk/bad.csv", "x,y\n1,up\n2,down\n");
   folder.write("lacking/walk/a.csv", "x,y\n1,2\n");
   folder.write("empty/walk/a.csv", "x,y\n1,2\n");
   folder.write("empty/idle/readme.png", "");
+  folder.write("hollow/walk/a.csv", "x,y\n1,2\n");
+  folder.write("hollow/walk/b.csv", "x,y\n");
   for (const auto& [name, features, words] : cases) {
     const std::string message = messageOf<QuenfoldError>(
         [&] { return DataSource::labeledDirectories(folder / name).labeledSensorData(features); });
     for (const std::string& word : words) EXPECT_THAT(message, HasSubstr(word)) << name;
   }
+}
+
+TEST(SensorRecordings, RefuseASampleThatIsNotAFiniteNumberWithTheFileColumnAndRow) {
+  const struct {
+    std::string recording;
+    std::string words;
+  } cases[] = {
+      {"x,y\n1,2\n1,3\n1,nan\n1,4\n", "The sample in row 2 of column 'y' of '"},
+      {"x,y\ninf,2\n1,3\n", "The sample in row 0 of column 'x' of '"},
+      {"x,y\n1,2\n2,-infinity\n", "The sample in row 1 of column 'y' of '"},
+  };
+  for (const auto& [recording, words] : cases) {
+    const TemporaryFolder folder;
+    folder.write("moves/walk/a.csv", "x,y\n1,2\n2,3\n");
+    folder.write("moves/walk/b.csv", recording);
+    folder.write("moves/rest/c.csv", "x,y\n1,2\n2,3\n");
+    const std::string message = messageOf<QuenfoldError>(
+        [&] { return DataSource::labeledDirectories(folder / "moves").labeledSensorData(sensors); });
+    EXPECT_THAT(message, AllOf(HasSubstr(words), HasSubstr("b.csv', "), HasSubstr("is not a finite number.")))
+        << recording;
+  }
+
+  const TemporaryFolder folder;
+  folder.write("data/a.csv", "t,x,y\n0,1,1\n1,1,1\n");
+  folder.write("data/b.csv", "t,x,y\n0,1,1\n1,1,1\n2,NaN,1\n");
+  folder.write("data/labels.csv", "file,activity,from,to\na.csv,walk,0,1\nb.csv,rest,0,2\n");
+  const auto source = DataSource::directoryWithDataAndAnnotation(folder / "data", "labels.csv", "t", "from", "to");
+  std::string message;
+  static_cast<void>(outputOf([&] {
+    message = messageOf<QuenfoldError>([&] { return source.labeledSensorData(sensors, "activity", "file"); });
+    return 0;
+  }));
+  EXPECT_EQ(message, "The sample in row 2 of column 'x' of 'b.csv', nan, is not a finite number.");
 }
 
 TEST(SensorRecordings, CutAnnotatedRecordingsIntoSegmentsByStartTime) {
@@ -117,7 +153,7 @@ TEST(SensorRecordings, CutAnnotatedRecordingsIntoSegmentsByStartTime) {
                "a.csv,run,3,6\n"       // kept second, by its start
                "a.csv,walk,0,1.5\n"    // kept first
                "a.csv,walk,3.5,4.5\n"  // a gap: a notice, no row
-               "a.csv,sit,5,9\n"       // beyond the recording
+               "a.csv,sit,7,9\n"       // beyond the recording: a notice, no row
                "b.csv,sit,2,1\n");     // its end is not after its start
   const auto source = DataSource::directoryWithDataAndAnnotation(folder / "data", "labels.csv", "t", "from", "to");
 
@@ -125,12 +161,62 @@ TEST(SensorRecordings, CutAnnotatedRecordingsIntoSegmentsByStartTime) {
   const std::string printed = outputOf([&] { return table = source.labeledSensorData(sensors, "activity", "file"); });
   EXPECT_THAT(printed, HasSubstr("Extracting features from a.csv"));
   EXPECT_THAT(printed, HasSubstr("No valid data found between annotation start time 3.5 and end time 4.5 \n"));
+  EXPECT_THAT(printed, HasSubstr("The segment 'sit' of 'a.csv', from 7.0 to 9.0, lies wholly outside the recording's "
+                                 "time stamps, 0.0 to 6.0; it is left out.\n"));
   EXPECT_THAT(printed, Not(HasSubstr("b.csv")));
   ASSERT_EQ(table->size().rows, 2) << *table;
   EXPECT_THAT(table->column<std::string>("activity").toArray(), ElementsAre("walk", "run"));
   EXPECT_THAT(table->column<double>("from").toArray(), ElementsAre(0.0, 3.0));
   EXPECT_THAT(samplesIn((*table)["x"][0]), ElementsAre(0, 1));
   EXPECT_THAT(samplesIn((*table)["y"][1]), ElementsAre(13, 15, 16));
+}
+
+TEST(SensorRecordings, KeepTheSamplesOfSegmentsThatOverlapTheEndsOfTheirRecording) {
+  // Thirty seconds at 50 samples a second: the last time stamp is 29.98.
+  std::string samples = "t,x,y\n";
+  for (int row = 0; row < 1500; ++row)
+    samples += std::to_string(row / 50.0) + "," + std::to_string(row) + "," + std::to_string(std::sin(row)) + "\n";
+  const TemporaryFolder folder;
+  folder.write("data/day1.csv", samples);
+  folder.write("data/labels.csv",
+               "file,activity,from,to\n"
+               "day1.csv,walking,0.0,12.5\n"
+               "day1.csv,resting,12.52,30.0\n"  // ends after the last sample
+               "day1.csv,standing,-2,0.1\n"     // starts before the first
+               "day1.csv,sitting,-5,40\n");     // spans the whole recording
+  const auto source = DataSource::directoryWithDataAndAnnotation(folder / "data", "labels.csv", "t", "from", "to");
+  std::optional<VxDataTable> table;
+  const std::string printed = outputOf([&] { return table = source.labeledSensorData(sensors, "activity", "file"); });
+  EXPECT_THAT(printed, Not(HasSubstr("outside")));
+  ASSERT_EQ(table->size().rows, 4) << *table;
+  EXPECT_THAT(table->column<std::string>("activity").toArray(),
+              ElementsAre("sitting", "standing", "walking", "resting"));
+  const struct {
+    double first, last;
+    std::size_t count;
+  } expected[] = {{0, 1499, 1500}, {0, 5, 6}, {0, 625, 626}, {626, 1499, 874}};
+  for (std::int64_t row = 0; row < 4; ++row) {
+    const std::vector<double> x = samplesIn((*table)["x"][row]);
+    ASSERT_EQ(x.size(), expected[row].count) << row;
+    EXPECT_EQ(x.front(), expected[row].first) << row;
+    EXPECT_EQ(x.back(), expected[row].last) << row;
+  }
+
+  // The labels that the loading keeps are there to train on.
+  folder.write("data/labels.csv", "file,activity,from,to\nday1.csv,walking,0.0,12.5\nday1.csv,resting,12.52,30.0\n");
+  std::optional<VxActivityClassifier> classifier;
+  static_cast<void>(outputOf([&] { return classifier.emplace(source, sensors, "activity", "file"); }));
+  EXPECT_THAT(classifier->trainingMetrics().confusion().column<std::string>("True Label").toArray(),
+              IsSupersetOf({"walking", "resting"}));
+
+  // Too few labels are counted in the column that the user named.
+  folder.write("data/labels.csv", "file,activity,from,to\nday1.csv,walking,0.0,30.0\n");
+  std::string refusal;
+  static_cast<void>(outputOf([&] {
+    refusal = messageOf<QuenfoldError>([&] { return VxActivityClassifier(source, sensors, "activity", "file"); });
+    return 0;
+  }));
+  EXPECT_EQ(refusal, "Column 'activity' must hold at least 2 different labels, but it holds 1.");
 }
 
 TEST(SensorRecordings, LoadNothingFromAnnotationsThatSelectNoSample) {
@@ -158,6 +244,30 @@ TEST(SensorRecordings, LoadNothingFromAnnotationsThatSelectNoSample) {
   static_cast<void>(testing::internal::GetCapturedStdout());
 }
 
+TEST(SensorRecordings, RefuseAnnotationTimesThatAreNotNumbersWithTheColumnAndRow) {
+  const struct {
+    std::string annotation;
+    std::string message;
+  } cases[] = {
+      {"a.csv,walk,0:00,0:09\n", "The time in row 0 of column 'from' of 'labels.csv', '0:00', is not a number."},
+      {"a.csv,walk,0,1\na.csv,run,1,1:30\n",
+       "The time in row 1 of column 'to' of 'labels.csv', '1:30', is not a number."},
+  };
+  const TemporaryFolder folder;
+  folder.write("data/a.csv", "t,x,y\n0,1,1\n1,1,1\n2,1,1\n");
+  const auto source = DataSource::directoryWithDataAndAnnotation(folder / "data", "labels.csv", "t", "from", "to");
+  for (const auto& [annotation, message] : cases) {
+    folder.write("data/labels.csv", "file,activity,from,to\n" + annotation);
+    std::string refusal;
+    const std::string printed = outputOf([&] {
+      refusal = messageOf<QuenfoldError>([&] { return source.labeledSensorData(sensors, "activity", "file"); });
+      return 0;
+    });
+    EXPECT_EQ(refusal, message);
+    EXPECT_EQ(printed, "") << annotation;
+  }
+}
+
 /// A recording with a time stamp from `times` and a sample numbered from 0 in each row.
 std::string timedRecording(const std::vector<std::string>& times) {
   std::string text = "t,x,y\n";
@@ -174,6 +284,11 @@ TEST(SensorRecordings, RefuseAnnotatedRecordingsWhoseTimeStampsCannotPlaceTheSeg
       {{"0", "1", "2", "3", "5", "4", "6"}, {"row 5 of 'rec.csv', 4.0, is below the 5.0 of row 4"}},
       {{"3", "2", "1", "0"}, {"row 1 of 'rec.csv'"}},
       {{"0", "1", "NA", "3", "NA"}, {"row 4 of 'rec.csv' is not a number"}},
+      {{"nan", "1", "2", "3"}, {"row 0 of 'rec.csv', nan, is not a finite number"}},
+      {{"0", "1", "2", "NaN"}, {"row 3 of 'rec.csv', nan, is not a finite number"}},
+      {{"0", "1", "nan", "0.5"}, {"row 2 of 'rec.csv', nan, is not a finite number"}},
+      {{"0", "1", "inf", "3"}, {"row 2 of 'rec.csv', inf, is not a finite number"}},
+      {{"-infinity", "1", "2", "3"}, {"row 0 of 'rec.csv', -inf, is not a finite number"}},
   };
   const TemporaryFolder folder;
   folder.write("data/labels.csv", "file,activity,from,to\nrec.csv,walk,0,3\n");
@@ -245,6 +360,12 @@ TEST(SessionConversion, RefusesRowsWhoseSamplesWouldNotLineUp) {
       {recordingsTable({{1}, {1}}, {{1}, {2, 3}}, files), sensors,
        "Feature sample counts are different betweeen y and x on row 1 of input data table."},
       {recordingsTable({{1}, {1}}, {{1}, {2}}, files), {"x", "x"}, "Feature column 'x' is named twice."},
+      {recordingsTable({{1}, {1, 2}}, {{1}, {2, std::nan("")}}, files), sensors,
+       "Feature column y holds a sample that is not a finite number, nan, at position 1 on row 1 of input data "
+       "table."},
+      {recordingsTable({{-HUGE_VAL}, {1}}, {{1}, {2}}, files), sensors,
+       "Feature column x holds a sample that is not a finite number, -inf, at position 0 on row 0 of input data "
+       "table."},
       {recordingsTable({}, {}, {}), sensors, "The DataTable is empty."},
       {recordingsTable({{1}, {1}}, {{1}, {2}}, files), {}, "Please specify at least one feature to train a model."},
   };
@@ -343,6 +464,32 @@ TEST_F(ActivityClassifier, IsEvaluatedOnTheSamplesOfRecordings) {
             "Unable to make VxActivityClassifierMetrics.");
 }
 
+TEST_F(ActivityClassifier, SaysThatAFaultOfTheValidationDataIsOne) {
+  const DataSource training = recorded("train", 2);
+  folder.write("check/walk/a.csv", "x,z\n1,2\n");
+  const struct {
+    VxActivityClassifier::ModelParameters parameters;
+    std::string message;
+  } cases[] = {
+      {{.validationData = recordingsTable({{}}, {{}}, {"a"})},
+       "The validation data cannot be used. Feature column x is empty on row 0 of input data table."},
+      {{.validationData = recordingsTable({{1}, {1}}, {{1}, {2, 3}}, {"a", "b"})},
+       "The validation data cannot be used. Feature sample counts are different betweeen y and x on row 1 of input "
+       "data table."},
+      {{.validationDataSource = DataSource::labeledDirectories(folder / "check")},
+       "The validation data cannot be used. Feature column 'y' not present in file '"},
+  };
+  for (const auto& [parameters, message] : cases) {
+    std::string refusal;
+    static_cast<void>(outputOf([&] {
+      refusal = messageOf<QuenfoldError>(
+          [&] { return VxActivityClassifier(training, sensors, std::nullopt, std::nullopt, parameters); });
+      return 0;
+    }));
+    EXPECT_THAT(refusal, StartsWith(message));
+  }
+}
+
 TEST_F(ActivityClassifier, DescribesItselfWithItsParametersAndMetrics) {
   const VxActivityClassifier classifier = trained(recorded("train", 3), {.maximumIterations = 4});
   const std::string text = classifier.description();
@@ -373,13 +520,31 @@ TEST_F(ActivityClassifier, WritesAModelThatPredictsEachWindowAlone) {
   EXPECT_EQ(model.metadata().version, "1");
 }
 
+TEST_F(ActivityClassifier, PredictsSamplesThatAreWholeNumbersAsDoubles) {
+  const VxActivityClassifier classifier = trained(recorded("train", 3), {.predictionWindowSize = 20});
+  const std::vector<std::int64_t> x{0, 1, 0, -1, 0, 1, 0, -1, 0, 1, 0, -1, 0, 1, 0, -1, 0, 1, 0, -1};
+  const std::vector<std::int64_t> y(x.size(), 1);
+  std::vector<double> xs(x.begin(), x.end());
+  std::vector<double> ys(y.begin(), y.end());
+  const VxDataTable wholeNumbers{{"x", VxUntypedColumn(x)}, {"y", VxUntypedColumn(y)}};
+  const VxDataTable doubles{{"x", VxUntypedColumn(xs)}, {"y", VxUntypedColumn(ys)}};
+  EXPECT_EQ(classifier.predictions(wholeNumbers), classifier.predictions(doubles));
+  EXPECT_EQ(classifier.predictions(wholeNumbers, true), classifier.predictions(doubles, true));
+}
+
 TEST_F(ActivityClassifier, RefusesTablesItCannotPredict) {
   const VxActivityClassifier classifier = trained(recorded("train", 3), {});
-  VxDataTable wholeNumbers{{"x", VxUntypedColumn{1, 2}}, {"y", VxUntypedColumn{1.0, 2.0}}};
-  EXPECT_EQ(messageOf<QuenfoldError>([&] { return classifier.predictions(wholeNumbers); }),
-            "x type is not a Double.\n");
-  EXPECT_EQ(messageOf<QuenfoldError>([&] { return classifier.predictions(VxDataTable{{"x", {1.0}}}); }),
-            "Feature data column name 'y' is not present in the data table. ");
+  const struct {
+    VxDataTable table;
+    std::string message;
+  } cases[] = {
+      {{{"x", VxUntypedColumn{"up", "down"}}, {"y", VxUntypedColumn{1.0, 2.0}}}, "x type is not a Double.\n"},
+      {{{"x", {1.0}}}, "Feature data column name 'y' is not present in the data table. "},
+      {{{"x", VxUntypedColumn{VxDataValue(), VxDataValue(2.0)}}, {"y", VxUntypedColumn{1.0, 2.0}}},
+       "The sample in row 0 of feature column 'x' is missing."},
+  };
+  for (const auto& [table, message] : cases)
+    EXPECT_EQ(messageOf<QuenfoldError>([&] { return classifier.predictions(table); }), message);
 }
 
 TEST(ActivityDataSource, SumsUpTheSamplesAndWindowsOfEachClass) {

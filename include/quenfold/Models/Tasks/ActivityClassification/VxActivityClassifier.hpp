@@ -36,7 +36,8 @@ class VxActivityClassifier : public _ClassifierTrainer {
                        const ModelParameters& parameters = {});
   /// Trains on a table shaped as `_SensorUtilities::getSensorDataWithLabels` makes it: a row for each recording or
   /// segment, with a sequence of samples in each feature column. Throws `QuenfoldError::generic` if the graphics device
-  /// is too old, or there is no feature; and what converting the rows, the validation data and training throw.
+  /// is too old, or there is no feature; and what converting the rows, the validation data and training throw. A fault
+  /// of the validation data is said to be one: its message begins "The validation data cannot be used.".
   VxActivityClassifier(const VxDataTable& trainingData, const std::vector<std::string>& featureColumns,
                        const std::string& labelColumn, const std::string& recordingFileColumn,
                        const ModelParameters& parameters = {});
@@ -54,10 +55,11 @@ class VxActivityClassifier : public _ClassifierTrainer {
   void setRecordingFileColumn(std::string name) { recordingFileColumn_ = std::move(name); }
   /// @}
 
-  /// Labels a table with a row for each sample: a double column for each feature, and optionally "session_id", whose
-  /// runs of equal cells are sessions; without it the table is one session. Gives a label for each row, the label of
-  /// its window, or with `perWindowPrediction` a label for each window. Throws `QuenfoldError` for a missing or
-  /// non-double feature column, a table without rows, and what the core refuses. Changes nothing of `table`.
+  /// Labels a table with a row for each sample: a column of numbers for each feature (whole numbers are read as
+  /// doubles, as in training), and optionally "session_id", whose runs of equal cells are sessions; without it the
+  /// table is one session. Gives a label for each row, the label of its window, or with `perWindowPrediction` a label
+  /// for each window. Throws `QuenfoldError` for a missing feature column or one that does not hold numbers, a table
+  /// without rows, and what the core refuses, such as a missing sample. Changes nothing of `table`.
   [[nodiscard]] std::vector<std::string> predictions(const VxDataTable& table,
                                                      std::optional<bool> perWindowPrediction = std::nullopt) const;
   /// The core's predictions for `table` as it is, without checks and without adding a session column.
