@@ -196,6 +196,18 @@ TEST(TabularTrainer, TheAutomaticChoiceIsOneOfTheTrainers) {
   EXPECT_EQ(regressor.as<VxLinearRegressor>()->targetColumn(), "amount");
 }
 
+TEST(TabularTrainer, TheAutomaticChoiceValidatesOnTheRowsThatTheAutomaticSplitHoldsOut) {
+  for (const std::int64_t rows : {49, 120, 300}) {
+    const VxDataTable table = shapesTable(rows);
+    const std::optional<VxDataTable> heldOut = table.randomSplit().validation;
+    const std::string validation = VxClassifier(table, "size", features).validationMetrics().description();
+    if (heldOut)
+      EXPECT_THAT(validation, HasSubstr("Number of examples: " + std::to_string(heldOut->size().rows) + "\n")) << rows;
+    else
+      EXPECT_THAT(validation, testing::Not(HasSubstr("Number of examples"))) << rows;
+  }
+}
+
 TEST(TabularTrainer, ThreadsThatTrainOneKindEachLoadTheirOwnModel) {
   std::vector<std::jthread> threads;
   for (const std::string name : {"a", "b", "c", "d"})
