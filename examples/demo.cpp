@@ -1,6 +1,10 @@
 // From a table to a prediction by the runtime: demo [FILE.csv TARGET]
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <iostream>
+#include <span>
 
 #include <quenfold/quenfold.hpp>
 
@@ -13,11 +17,61 @@ bool holdsClasses(const VxUntypedColumn& target) {
   return target.strings() || (target.ints() && target.dropDuplicates().count() <= 20);
 }
 
-template <class Trainer>
+/// The trainers that `VxClassifier` and `VxRegressor` try, in the order of their `Kind`.
+std::span<const char* const> kindsOf(const VxClassifier&) {
+  static constexpr std::array kinds{"boosted trees", "a decision tree", "a random forest", "logistic regression",
+                                    "a support-vector machine"};
+  return kinds;
+}
+std::span<const char* const> kindsOf(const VxRegressor&) {
+  static constexpr std::array kinds{"boosted trees", "a decision tree", "a random forest", "linear regression"};
+  return kinds;
+}
+
+/// Says which trainer the automatic choice took, among which, and what it held out for validation. It holds out the
+/// rows that the automatic split of `train` holds out, and judges the trainers on the others alone.
+template <class Automatic>
+void sayHowItWasChosen(const Automatic& chosen, const VxDataTable& train) {
+  const std::span<const char* const> kinds = kindsOf(chosen);
+  std::string candidates;
+  for (std::size_t position = 0; position < kinds.size(); ++position)
+    candidates += (position == 0 ? "" : position + 1 < kinds.size() ? ", " : " and ") + std::string(kinds[position]);
+
+  const std::optional<VxDataTable> validation = train.randomSplit().validation;
+  const std::int64_t validationRows = validation ? validation->size().rows : 0;
+  std::string best = kinds[static_cast<std::size_t>(chosen.kind())];
+  best[0] = static_cast<char>(std::toupper(best[0]));
+  std::cout << "The model was chosen automatically, among " << candidates << ", each with its default parameters.\n"
+            << best << " did best on the rows that it was not trained on, in turns over the "
+            << train.size().rows - validationRows << " training rows.\n";
+  if (validationRows == 0)
+    std::cout << "No rows were held out for validation, as there are too few.\n\n";
+  else
+    std::cout << "The " << validationRows << " validation rows were held out first, and had no say in the choice.\n\n";
+}
+
+template <class Automatic>
 void trainAndWrite(const VxDataTable& train, const VxDataTable& test, const std::string& target, const URL& file) {
-  const Trainer trainer(train, target);
+  const Automatic trainer(train, target);
+  sayHowItWasChosen(trainer, train);
   std::cout << trainer << "\nPerformance on Test Data\n" << trainer.evaluation(test) << '\n';
-  trainer.write(file, std::nullopt);
+  trainer.write(file);
+}
+
+/// Refuses a target that is not a column, with a hint if the header seems to have been split at the wrong delimiter.
+void requireColumn(const VxDataTable& table, const URL& source, const std::string& target) {
+  const auto names = table.columnNames();
+  if (std::ranges::find(names, target) != names.end()) return;
+  std::string message = "The table " + source.path() + " has no column named '" + target + "'.";
+  for (const auto& [delimiter, name] : {std::pair{";", "semicolons"}, {"\t", "tabs"}, {"|", "bars"}}) {
+    if (std::ranges::any_of(names, [&](const std::string& column) { return column.find(delimiter) != column.npos; })) {
+      message += std::string(" Its header holds ") + name + ", so the file may separate its fields with " + name +
+                 " rather than commas; this demo reads commas only, and VxDataTable(file, {.delimiter = \"" +
+                 (delimiter == std::string("\t") ? "\\t" : delimiter) + "\"}) reads such a file.";
+      break;
+    }
+  }
+  throw std::invalid_argument(message);
 }
 
 VxFeatureValue inputFor(const VxDataValue& cell) {
@@ -56,6 +110,7 @@ int main(int count, char** arguments) try {
 
   const VxDataTable table(source);
   std::cout << table << '\n';
+  requireColumn(table, source, target);
   const VxUntypedColumn labels = table[target].materialize();
   const auto isLabelled = labels.mapMissing([](const VxDataValue& label) { return label.isValid(); });
   const auto [train, test] = table[isLabelled].randomSplit(0.8);

@@ -47,9 +47,10 @@ std::shared_ptr<_Model> trained(const VxDataTable& table, const std::string& tar
 
 template <class Family, class Parameters>
 _TabularTrainer<Family, Parameters>::_TabularTrainer(const VxDataTable& trainingData, const std::string& targetColumn,
-                                                     const std::optional<std::vector<std::string>>& featureColumns,
+                                                     const _FeatureColumns& featureColumns,
                                                      const Parameters& parameters)
-    : _TabularTrainer(featuresOf(trainingData, targetColumn, featureColumns), trainingData, targetColumn, parameters) {}
+    : _TabularTrainer(featuresOf(trainingData, targetColumn, featureColumns.names()), trainingData, targetColumn,
+                      parameters) {}
 
 template <class Family, class Parameters>
 _TabularTrainer<Family, Parameters>::_TabularTrainer(std::vector<std::string> features, const VxDataTable& trainingData,

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <limits>
 #include <thread>
 
@@ -6,6 +7,7 @@
 #include "Models/ModelRoad.hpp"
 #include "Models/SampleTables.hpp"
 #include "Support/Outcomes.hpp"
+#include "Support/TemporaryFolder.hpp"
 
 namespace quenfold {
 namespace {
@@ -44,6 +46,24 @@ TYPED_TEST(EachTabularTrainer, LearnsDescribesItselfAndPredictsTheSameFromItsFil
   EXPECT_THAT(trainer.description(), HasSubstr("\n\nPerformance on Validation Data\n"));
   EXPECT_EQ(trainer.debugDescription() == trainer.description(), !classifies);
   test::expectSameModelFromFile(trainer, test::samplesOf(unseen, trainer.predictions(unseen)));
+}
+
+TYPED_TEST(EachTabularTrainer, TakesFeaturesAsABracedListOfNamesAndWritesWithoutMetadata) {
+  const bool classifies = std::is_base_of_v<_ClassifierTrainer, TypeParam>;
+  const std::string target = classifies ? "size" : "amount";
+  const VxDataTable table = shapesTable(60);
+  const std::string colour = "colour";
+  EXPECT_EQ(TypeParam(table, target, {"x", colour}).featureColumns(), (Names{"x", "colour"}));
+  EXPECT_EQ(TypeParam(table, target, {{"n", "x"}}).featureColumns(), (Names{"n", "x"}));
+  EXPECT_EQ(TypeParam(table, target, {"n"}).featureColumns(), Names{"n"});
+
+  // Empty braces name no list: every column but the target is a feature.
+  const TypeParam all(table, target, {});
+  EXPECT_EQ(all.featureColumns(),
+            classifies ? (Names{"x", "n", "colour", "amount"}) : (Names{"x", "n", "colour", "size"}));
+  const test::TemporaryFolder folder;
+  all.write(folder / "Model.vxmodel");
+  EXPECT_TRUE(std::filesystem::exists(folder / "Model.vxmodel"));
 }
 
 /// `table` with `cell` in place of the one in `row` of the column `name`.
@@ -262,6 +282,18 @@ TEST(TabularTrainer, TheAutomaticChoiceIsOneOfTheTrainers) {
   EXPECT_EQ(regressor.kind(), VxRegressor::Kind::linear);
   ASSERT_NE(regressor.as<VxLinearRegressor>(), nullptr);
   EXPECT_EQ(regressor.as<VxLinearRegressor>()->targetColumn(), "amount");
+}
+
+TEST(TabularTrainer, TheAutomaticChoiceValidatesOnTheRowsThatTheAutomaticSplitHoldsOut) {
+  for (const std::int64_t rows : {49, 120, 300}) {
+    const VxDataTable table = shapesTable(rows);
+    const std::optional<VxDataTable> heldOut = table.randomSplit().validation;
+    const std::string validation = VxClassifier(table, "size", features).validationMetrics().description();
+    if (heldOut)
+      EXPECT_THAT(validation, HasSubstr("Number of examples: " + std::to_string(heldOut->size().rows) + "\n")) << rows;
+    else
+      EXPECT_THAT(validation, testing::Not(HasSubstr("Number of examples"))) << rows;
+  }
 }
 
 TEST(TabularTrainer, ThreadsThatTrainOneKindEachLoadTheirOwnModel) {

@@ -153,6 +153,12 @@ TEST(Onnx, TakesOpenSidesAs224AndCoarsensLargeFeatureMaps) {
   EXPECT_EQ(features.side(), 224);
   EXPECT_EQ(features.count(), 3 * 56 * 56);
   EXPECT_NEAR(features.extract(Raster::blank(5, 5)).back(), -0.406 / 0.225, 1e-5);
+
+  // Squares of 2 by 2 are the smallest that leave no more than 16,384 values; a tensor of one position stays whole.
+  const ImageNetwork flat =
+      importOnnx(onnxFileOf("g (float[1, 3, 128, 128] x) => (float[] y) { y = Flatten(x) }"), "b");
+  EXPECT_EQ(flat.featuresAt("x").count(), 3 * 64 * 64);
+  EXPECT_EQ(flat.featuresAt("y").count(), 3 * 128 * 128);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <quenfold/Models/General/VxRandomForestClassifier.hpp>
 #include <quenfold/Models/General/VxSupportVectorClassifier.hpp>
 #include <quenfold/Models/General/_AutomaticTrainer.hpp>
+#include <quenfold/Models/General/_FeatureColumns.hpp>
 
 namespace quenfold {
 
@@ -22,7 +23,7 @@ class VxClassifier
 
   /// Lets the core choose and train. The columns are taken, and errors thrown, as by each of the trainers.
   VxClassifier(const VxDataTable& trainingData, const std::string& targetColumn,
-               const std::optional<std::vector<std::string>>& featureColumns = std::nullopt);
+               const _FeatureColumns& featureColumns = {});
 
   /// @name The cases
   /// @{

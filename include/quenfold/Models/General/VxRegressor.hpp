@@ -5,6 +5,7 @@
 #include <quenfold/Models/General/VxLinearRegressor.hpp>
 #include <quenfold/Models/General/VxRandomForestRegressor.hpp>
 #include <quenfold/Models/General/_AutomaticTrainer.hpp>
+#include <quenfold/Models/General/_FeatureColumns.hpp>
 
 namespace quenfold {
 
@@ -20,7 +21,7 @@ class VxRegressor : public _AutomaticTrainer<_RegressorTrainer, VxBoostedTreeReg
 
   /// Lets the core choose and train. The columns are taken, and errors thrown, as by each of the trainers.
   VxRegressor(const VxDataTable& trainingData, const std::string& targetColumn,
-              const std::optional<std::vector<std::string>>& featureColumns = std::nullopt);
+              const _FeatureColumns& featureColumns = {});
 
   /// @name The cases
   /// @{

@@ -48,14 +48,6 @@ class _AutomaticTrainer : public Family {
   }
   /// @}
 
-  /// As the chosen trainer writes, whose kind names a file that the location leaves unnamed. Unlike the trainers, the
-  /// metadata must be given: `std::nullopt` names the author only.
-  void write(const URL& url, const std::optional<VxModelMetadata>& metadata) const { Family::write(url, metadata); }
-  /// As `write`, for a path in which a leading "~" is the home folder.
-  void writeToFile(const std::string& path, const std::optional<VxModelMetadata>& metadata) const {
-    Family::writeToFile(path, metadata);
-  }
-
  protected:
   using Chosen = std::variant<Trainers...>;  ///< Any one of the trainers.
 

@@ -29,6 +29,9 @@ class _TabularValidation : public _ValidationChoice<_TabularValidation, VxDataTa
 };
 
 /// The base of each tabular trainer's `ModelParameters`, which is `Self`. Options are checked when they are used.
+///
+/// A designated initialiser such as `{.maxDepth = 4}` leaves this base out, which g++ 12 reports under `-Wextra`
+/// (`-Wmissing-field-initializers`); fields set by name on a `ModelParameters` raise no warning.
 template <class Self>
 struct _TabularParameters {
   /// A line for each option, except the validation and early stopping.

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include <quenfold/Models/General/_FeatureColumns.hpp>
 #include <quenfold/Models/General/_TabularParameters.hpp>
 #include <quenfold/Models/_Trainer.hpp>
 
@@ -26,8 +27,7 @@ class _TabularTrainer : public _TrainerWithParameters<Family, Parameters> {
   /// Throws `QuenfoldError` for a target that is absent or has missing cells, a column that is of no use, and an option
   /// that is out of range.
   _TabularTrainer(const VxDataTable& trainingData, const std::string& targetColumn,
-                  const std::optional<std::vector<std::string>>& featureColumns = std::nullopt,
-                  const Parameters& parameters = {});
+                  const _FeatureColumns& featureColumns = {}, const Parameters& parameters = {});
 
   /// Stands for a model that has been trained, and reports the default parameters for it.
   /// Throws `QuenfoldError` if it has no target and features.
