@@ -541,7 +541,7 @@ TEST_F(ActivityClassifier, RefusesTablesItCannotPredict) {
       {{{"x", VxUntypedColumn{"up", "down"}}, {"y", VxUntypedColumn{1.0, 2.0}}}, "x type is not a Double.\n"},
       {{{"x", {1.0}}}, "Feature data column name 'y' is not present in the data table. "},
       {{{"x", VxUntypedColumn{VxDataValue(), VxDataValue(2.0)}}, {"y", VxUntypedColumn{1.0, 2.0}}},
-       "The sample in row 0 of feature column 'x' is missing."},
+       "The data to predict from cannot be used. The sample in row 0 of feature column 'x' is missing."},
   };
   for (const auto& [table, message] : cases)
     EXPECT_EQ(messageOf<QuenfoldError>([&] { return classifier.predictions(table); }), message);
