@@ -25,7 +25,17 @@ namespace quenfold {
 /// and never from within its own completion handler.
 class ZVAudioFileAnalyzer {
  public:
-  /// Opens the file. Throws the `KBError` of one that cannot be read as audio, or whose rate is not above zero.
+  /// @name The sample rates of real recordings, in hertz
+  /// The work of an analysis follows the length of the sound at 16 kHz, which is at most 16 samples for each frame of
+  /// the file at these rates. At a rate that no recording has, such as a header's 1 Hz, a small file would last for
+  /// days, and take as long to analyse.
+  /// @{
+  static constexpr double lowestSampleRate = 1000;
+  static constexpr double highestSampleRate = 768000;
+  /// @}
+
+  /// Opens the file. Throws the `KBError` of one that cannot be read as audio, or whose rate is not from
+  /// `lowestSampleRate` to `highestSampleRate`.
   explicit ZVAudioFileAnalyzer(const URL& url);
   ZVAudioFileAnalyzer(const ZVAudioFileAnalyzer&) = delete;
   ZVAudioFileAnalyzer& operator=(const ZVAudioFileAnalyzer&) = delete;
