@@ -409,6 +409,23 @@ TEST_F(SoundClassifier, UsesOnlyFilesAtTheSampleRateOfARecording) {
   }
 }
 
+TEST_F(SoundClassifier, RefusesToTrainALabelWithoutAWindowThatIsNotSilent) {
+  const DataSource source = recorded("train", 2);
+  for (const std::string name : {"1.wav", "2.flac"}) write("train/quiet/" + name, std::vector<float>(32000, 0), 16000);
+  std::string message;
+  const std::string output = outputOf([&] {
+    message = messageOf<QuenfoldError>([&] { return VxSoundClassifier(source); });
+    return 0;
+  });
+  EXPECT_EQ(message, "No training data found for label 'quiet': its files hold only digital silence.");
+  EXPECT_THAT(output, HasSubstr(message + "\n"));
+
+  LabeledFiles sounds = recorded("other", 1).labeledSounds();
+  sounds["none"] = {};
+  EXPECT_EQ(messageOf<QuenfoldError>([&] { return VxSoundClassifier(sounds); }),
+            "No training data found for label 'none': it has no audio file.");
+}
+
 TEST_F(SoundClassifier, InspectsFilesLabelledByName) {
   for (const char* name : {"dog.1.wav", "dog.wav", "dog", ".dog.wav", "cat.a.flac"})
     write(std::string("named/") + name, noise(16000, 1), 16000);

@@ -29,7 +29,8 @@ class VxSoundClassifier : public _TrainerWithParameters<_ClassifierTrainer, _Sou
   using DataSource = _SoundDataSource;  ///< A folder of labelled audio files.
 
   /// Trains on the files of each label, of which there must be at least two. Throws `QuenfoldError` for an overlap
-  /// factor out of range or no labels, and the platform's `KBError` for a file that cannot be analysed.
+  /// factor out of range, no labels, or a label without a window that is not silent, which is logged too, and the
+  /// platform's `KBError` for a file that cannot be analysed.
   explicit VxSoundClassifier(const LabeledFiles& trainingData, const ModelParameters& parameters = {});
   /// Trains on the `labeledSounds` of a folder, and throws what they throw as well.
   explicit VxSoundClassifier(const DataSource& trainingData, const ModelParameters& parameters = {});
