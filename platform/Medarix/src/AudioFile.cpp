@@ -63,8 +63,7 @@ struct MXAudioFile::Handle {
   explicit Handle(const std::string& path)
       : input(inputFile(path)), file(sf_open_fd(input.descriptor(), SFM_READ, &info, SF_FALSE)) {
     // libsndfile keeps the reason for a failed opening where other threads may overwrite it.
-    if (file == nullptr)
-      throw KBError("The audio file " + path + " cannot be opened: " + ending(sf_strerror(nullptr)));
+    if (file == nullptr) throw KBError("The audio file " + path + " cannot be opened: " + ending(sf_strerror(nullptr)));
   }
   Handle(const Handle&) = delete;
   Handle& operator=(const Handle&) = delete;
@@ -115,8 +114,9 @@ std::size_t MXAudioFile::read(std::span<float> samples) {
       found != end) {
     const std::int64_t frame = position_ + (found - samples.begin()) / static_cast<std::ptrdiff_t>(channels);
     const std::string time =
-        format_.sampleRate > 0 ? ", " + secondsText(static_cast<double>(frame) / format_.sampleRate) + " s from its start"
-                               : "";
+        format_.sampleRate > 0
+            ? ", " + secondsText(static_cast<double>(frame) / format_.sampleRate) + " s from its start"
+            : "";
     throw KBError("The audio file " + url_.path() + " holds a sample that is not a finite number in frame " +
                   std::to_string(frame) + time + ".");
   }

@@ -73,9 +73,10 @@ ZVAudioFileAnalyzer::ZVAudioFileAnalyzer(const URL& url) : url_(url), file_(std:
   const double rate = file_->fileFormat().sampleRate;
   if (!(rate > 0)) throw KBError("The audio file " + url.path() + " has no sample rate above zero.");
   if (rate < lowestSampleRate || rate > highestSampleRate)
-    throw KBError(fmt::format("The audio file {} has a sample rate of {} Hz, which no recording has: sounds are "
-                              "analysed at rates from {} Hz to {} Hz.",
-                              url.path(), rate, lowestSampleRate, highestSampleRate));
+    throw KBError(
+        fmt::format("The audio file {} has a sample rate of {} Hz, which no recording has: sounds are analysed from {} "
+                    "Hz to {} Hz.",
+                    url.path(), rate, lowestSampleRate, highestSampleRate));
 }
 
 ZVAudioFileAnalyzer::~ZVAudioFileAnalyzer() = default;

@@ -83,9 +83,10 @@ std::optional<VxModelMetadata> addSoundClassifierSpecificMetadata(std::optional<
 }  // namespace
 
 VxSoundClassifier::VxSoundClassifier(const LabeledFiles& trainingData, const ModelParameters& parameters)
-    : _TrainerWithParameters(trained(withEveryLabel(generateTable(trainingData, parameters.overlapFactor), trainingData),
-                                     parameterFeaturesKey, defaultLabelColumnName, parameters),
-                             parameters) {
+    : _TrainerWithParameters(
+          trained(withEveryLabel(generateTable(trainingData, parameters.overlapFactor), trainingData),
+                  parameterFeaturesKey, defaultLabelColumnName, parameters),
+          parameters) {
   for (const auto& [label, files] : trainingData) classNames_.push_back(label);
 }
 

@@ -19,9 +19,9 @@ namespace quenfold {
 ///     classifier.write("Sounds.vxmodel");
 ///
 /// Audio files are WAV, AIFF, FLAC, Ogg or MP3, at a rate from 1000 Hz to 768000 Hz and with any number of channels.
-/// They are mixed to mono, resampled to 16 kHz and cut into windows of 975 ms that overlap; a feature print describes each window, and a
-/// logistic regression on those features is what is trained. A file's label is that of most of its windows.
-/// Windows of digital silence, such as padding, are left out: they neither train nor vote.
+/// They are mixed to mono, resampled to 16 kHz and cut into windows of 975 ms that overlap; a feature print describes
+/// each window, and a logistic regression on those features is what is trained. A file's label is that of most of its
+/// windows. Windows of digital silence, such as padding, are left out: they neither train nor vote.
 ///
 /// No pretrained network is shipped: the feature print is computed, not learned.
 class VxSoundClassifier : public _TrainerWithParameters<_ClassifierTrainer, _SoundClassifierParameters> {
