@@ -62,7 +62,8 @@ struct MXAudioFile::Handle {
 
   explicit Handle(const std::string& path)
       : input(inputFile(path)), file(sf_open_fd(input.descriptor(), SFM_READ, &info, SF_FALSE)) {
-    // libsndfile keeps the reason for a failed opening where other threads may overwrite it.
+    // libsndfile keeps the reason for a failed opening where other threads may overwrite it, so the commonest, a file
+    // that cannot be opened at all, has been told by the platform before.
     if (file == nullptr) throw KBError("The audio file " + path + " cannot be opened: " + ending(sf_strerror(nullptr)));
   }
   Handle(const Handle&) = delete;
