@@ -16,4 +16,8 @@ namespace quenfold::test {
 /// `path` names (WAV, AIFF, FLAC, Ogg or MP3), and returns `path`.
 std::string writeSound(const std::string& path, const std::vector<float>& samples, int rate, int channels = 1);
 
+/// Writes interleaved `samples` as a WAV file of 32-bit floats, which keeps every value as it is (one that is not a
+/// number included), and returns `path`.
+std::string writeFloatSound(const std::string& path, const std::vector<float>& samples, int rate, int channels = 1);
+
 }  // namespace quenfold::test

@@ -1,5 +1,6 @@
 #include <algorithm>
-#include <fstream>
+#include <charconv>
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -7,6 +8,7 @@
 #include <sndfile.h>
 
 #include <Kembrik/Error.hpp>
+#include <Kembrik/Files.hpp>
 #include <Medarix/AudioFile.hpp>
 
 namespace quenfold {
@@ -31,25 +33,49 @@ sf_count_t decodedFrames(SNDFILE* file, int channels) {
   return total;
 }
 
+/// The file at `path`, open for reading. What is not a regular file, such as a pipe, whose opening would wait for a
+/// writer for ever, is refused with the platform's own reason.
+kembrik::InputFile inputFile(const std::string& path) {
+  try {
+    return kembrik::InputFile(path);
+  } catch (const KBError& error) {
+    if (error.domain() == "org.quenfold.posix")
+      throw KBError("The audio file " + path + " does not exist or cannot be read.");
+    throw;
+  }
+}
+
+/// Seconds in their shortest form, to the millisecond, whatever the locale.
+std::string secondsText(double seconds) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, std::round(seconds * 1000) / 1000).ptr;
+  return {text, end};
+}
+
 }  // namespace
 
+/// libsndfile reads through the descriptor of a file that the platform has opened and checked, never by the path.
 struct MXAudioFile::Handle {
+  kembrik::InputFile input;
+  SF_INFO info{};
   SNDFILE* file;
+
+  explicit Handle(const std::string& path)
+      : input(inputFile(path)), file(sf_open_fd(input.descriptor(), SFM_READ, &info, SF_FALSE)) {
+    // libsndfile keeps the reason for a failed opening where other threads may overwrite it, so the commonest, a file
+    // that cannot be opened at all, has been told by the platform before.
+    if (file == nullptr) throw KBError("The audio file " + path + " cannot be opened: " + ending(sf_strerror(nullptr)));
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
   ~Handle() { sf_close(file); }
 };
 
 MXAudioFile::MXAudioFile(const URL& url) : url_(url) {
   if (!url.isFileURL()) throw KBError("The audio file " + url.description() + " is not a local file.");
-  // libsndfile keeps the reason for a failed opening where other threads may overwrite it, so the commonest is told
-  // first.
-  if (!std::ifstream(url.path()).is_open())
-    throw KBError("The audio file " + url.path() + " does not exist or cannot be read.");
-  SF_INFO info{};
-  SNDFILE* file = sf_open(url.path().c_str(), SFM_READ, &info);
-  if (file == nullptr) {
-    throw KBError("The audio file " + url.path() + " cannot be opened: " + ending(sf_strerror(nullptr)));
-  }
-  handle_.reset(new Handle{file});
+  handle_ = std::make_unique<Handle>(url.path());
+  SNDFILE* const file = handle_->file;
+  const SF_INFO info = handle_->info;
   if (info.samplerate < 0 || info.channels <= 0 || info.frames < 0) {
     throw KBError("The audio file " + url.path() + " gives a format that cannot be read.");
   }
@@ -61,14 +87,10 @@ MXAudioFile::MXAudioFile(const URL& url) : url_(url) {
     // The length is unknown, so the file is decoded once to count its frames and then opened afresh at its start.
     length_ = decodedFrames(file, info.channels);
     if (length_ == 0) throw KBError("The audio file " + url.path() + " holds no audio that can be decoded.");
-    SF_INFO again{};
-    SNDFILE* reopened = sf_open(url.path().c_str(), SFM_READ, &again);
-    if (reopened == nullptr || again.channels != info.channels || again.samplerate != info.samplerate) {
-      if (reopened != nullptr) sf_close(reopened);
+    handle_ = std::make_unique<Handle>(url.path());
+    if (handle_->info.channels != info.channels || handle_->info.samplerate != info.samplerate)
       throw KBError("The audio file " + url.path() + " changed while it was read.");
-    }
-    handle_.reset(new Handle{reopened});
-    sf_command(reopened, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
+    sf_command(handle_->file, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
   }
 }
 
@@ -87,6 +109,17 @@ std::size_t MXAudioFile::read(std::span<float> samples) {
     const std::string reason = code != SF_ERR_NO_ERROR ? sf_error_number(code) : "it ends early";
     throw KBError("The audio file " + url_.path() + " cannot be read after frame " + std::to_string(position_) +
                   " of " + std::to_string(length_) + ": " + ending(reason));
+  }
+  const auto end = samples.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(count) * channels);
+  if (const auto found = std::find_if(samples.begin(), end, [](float sample) { return !std::isfinite(sample); });
+      found != end) {
+    const std::int64_t frame = position_ + (found - samples.begin()) / static_cast<std::ptrdiff_t>(channels);
+    const std::string time =
+        format_.sampleRate > 0
+            ? ", " + secondsText(static_cast<double>(frame) / format_.sampleRate) + " s from its start"
+            : "";
+    throw KBError("The audio file " + url_.path() + " holds a sample that is not a finite number in frame " +
+                  std::to_string(frame) + time + ".");
   }
   position_ += count;
   return static_cast<std::size_t>(count);

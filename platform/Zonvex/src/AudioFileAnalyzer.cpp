@@ -2,6 +2,7 @@
 #include <cmath>
 #include <string>
 
+#include <fmt/format.h>
 #include <soxr.h>
 
 #include <Kembrik/Parallel.hpp>
@@ -72,6 +73,11 @@ struct Cursor {
 ZVAudioFileAnalyzer::ZVAudioFileAnalyzer(const URL& url) : url_(url), file_(std::in_place, url) {
   const double rate = file_->fileFormat().sampleRate;
   if (!(rate > 0)) throw KBError("The audio file " + url.path() + " has no sample rate above zero.");
+  if (rate < lowestSampleRate || rate > highestSampleRate)
+    throw KBError(
+        fmt::format("The audio file {} has a sample rate of {} Hz, which no recording has: sounds are analysed from {} "
+                    "Hz to {} Hz.",
+                    url.path(), rate, lowestSampleRate, highestSampleRate));
 }
 
 ZVAudioFileAnalyzer::~ZVAudioFileAnalyzer() = default;

@@ -1,10 +1,14 @@
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 
+#include <Kembrik/Error.hpp>
 #include <Medarix/AudioFile.hpp>
 
+#include "Support/Fifo.hpp"
 #include "Support/Outcomes.hpp"
 #include "Support/SoundFiles.hpp"
 #include "Support/TemporaryFolder.hpp"
@@ -62,6 +66,29 @@ TEST(AudioFile, NamesAFileThatCannotBeOpenedOrEndsEarly) {
   MXAudioFile cut(path);
   EXPECT_THAT(test::messageOf([&] { return allOf(cut); }),
               sentence(HasSubstr(path), HasSubstr("cannot be read after frame"), HasSubstr("of 40000")));
+}
+
+TEST(AudioFile, RefusesAtOnceWhatIsNotARegularFile) {
+  const test::TemporaryFolder folder;
+  const test::Fifo fifo(folder / "odd.wav");
+  std::filesystem::create_directory(folder / "folder.wav");
+  for (const std::string& path : {fifo.path(), folder / "folder.wav"})
+    EXPECT_THAT(test::messageOf<KBError>([&] { return MXAudioFile(path); }),
+                AllOf(HasSubstr(path), HasSubstr("it is not a regular file")));
+}
+
+TEST(AudioFile, NamesTheFrameOfASampleThatIsNotAFiniteNumber) {
+  const test::TemporaryFolder folder;
+  for (const float odd : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity()}) {
+    std::vector<float> samples = test::tone(440, 2 * 30000, 16000);
+    samples[2 * 20000 + 1] = odd;  // the second channel of frame 20000
+    const std::string path = test::writeFloatSound(folder / "odd.wav", samples, 16000, 2);
+    MXAudioFile file(path);
+    EXPECT_THAT(test::messageOf<KBError>([&] { return allOf(file); }),
+                AllOf(HasSubstr(path), HasSubstr("not a finite number in frame 20000, 1.25 s from its start.")))
+        << odd;
+  }
 }
 
 TEST(AudioFile, CountsTheFramesOfAnOggFileCutShortOfItsLastPage) {

@@ -141,5 +141,18 @@ TEST(AudioFileAnalyzer, RefusesWhatItCannotAnalyse) {
               HasSubstr("type 2"));
 }
 
+TEST(AudioFileAnalyzer, RefusesASampleRateThatNoRecordingHasWithItsFigure) {
+  const test::TemporaryFolder folder;
+  // At 1 Hz, 16 kB of sound would last more than two hours, and take as long to analyse.
+  for (const int rate : {1, 999, 768001}) {
+    const std::string path = test::writeSound(folder / "odd.wav", test::noise(8000, 1), rate);
+    EXPECT_THAT(test::messageOf<KBError>([&] { return ZVAudioFileAnalyzer(path); }),
+                AllOf(HasSubstr(path), HasSubstr("a sample rate of " + std::to_string(rate) + " Hz"),
+                      HasSubstr("from 1000 Hz to 768000 Hz")));
+  }
+  for (const int rate : {1000, 768000})
+    EXPECT_NO_THROW(ZVAudioFileAnalyzer(test::writeSound(folder / "real.wav", test::noise(8000, 1), rate))) << rate;
+}
+
 }  // namespace
 }  // namespace quenfold

@@ -26,8 +26,8 @@ struct MXAudioFormat {
 /// Whatever fails throws a `KBError` that names the file.
 class MXAudioFile {
  public:
-  /// Opens the file for reading. A file that cannot be opened, or holds no audio that can be decoded, is an error that
-  /// says why.
+  /// Opens the file for reading. A file that cannot be opened, is not a regular file (a pipe, whose opening would wait
+  /// for a writer, say), or holds no audio that can be decoded, is an error that says why.
   explicit MXAudioFile(const URL& url);
   /// Moving hands over the open file; the file moved from may only be destroyed or assigned to.
   MXAudioFile(MXAudioFile&&) noexcept;
@@ -46,8 +46,8 @@ class MXAudioFile {
   [[nodiscard]] std::int64_t framePosition() const { return position_; }
 
   /// Reads the next frames into `samples`, interleaved, as numbers from -1 to 1: as many whole frames as fit, or as
-  /// remain. Returns the number of frames, which is 0 only at the end. A file that ends before its `length`, or whose
-  /// data cannot be decoded, is an error.
+  /// remain. Returns the number of frames, which is 0 only at the end. A file that ends before its `length`, whose
+  /// data cannot be decoded, or that holds a sample that is not a finite number, is an error that names the frame.
   std::size_t read(std::span<float> samples);
 
  private:

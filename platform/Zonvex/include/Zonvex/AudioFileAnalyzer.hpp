@@ -25,7 +25,19 @@ namespace quenfold {
 /// and never from within its own completion handler.
 class ZVAudioFileAnalyzer {
  public:
-  /// Opens the file. Throws the `KBError` of one that cannot be read as audio, or whose rate is not above zero.
+  /// @name The sample rates of recordings, in hertz
+  /// The work of an analysis follows the length of the sound at 16 kHz, which is at most 16 samples for each frame of
+  /// the file at these rates. At a rate that no recording has, such as a header's 1 Hz, a small file would last for
+  /// hours, and take as long to analyse.
+  /// @{
+  /// The lowest rate that is analysed.
+  static constexpr double lowestSampleRate = 1000;
+  /// The highest rate that is analysed, that of the fastest audio devices.
+  static constexpr double highestSampleRate = 768000;
+  /// @}
+
+  /// Opens the file. Throws the `KBError` of one that cannot be read as audio, or whose rate is not from
+  /// `lowestSampleRate` to `highestSampleRate`.
   explicit ZVAudioFileAnalyzer(const URL& url);
   ZVAudioFileAnalyzer(const ZVAudioFileAnalyzer&) = delete;
   ZVAudioFileAnalyzer& operator=(const ZVAudioFileAnalyzer&) = delete;

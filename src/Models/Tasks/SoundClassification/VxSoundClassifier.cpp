@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <optional>
+#include <set>
+#include <string>
 #include <utility>
 
 #include <quenfold/DataTables/_ResultType.hpp>
@@ -8,6 +11,8 @@
 #include <quenfold/Utilities/TextForms.hpp>
 #include <quenfold/Wrappers/Log.hpp>
 #include <quenfold/Wrappers/QNFSoundForwarders.hpp>
+#include <quenfold/Wrappers/QuenfoldError.hpp>
+#include <quenfold/Wrappers/Vocabulary.hpp>
 
 #include "Models/Tasks/SoundClassification/FeatureTable.hpp"
 #include "Models/Tasks/SoundClassification/FileAnalysis.hpp"
@@ -35,6 +40,26 @@ std::shared_ptr<_Model> trained(const VxDataTable& table, const std::string& aud
                                   std::vector<std::string>{audioColumn}, options);
 }
 
+/// `table`, the feature table of `sounds`, once each label is known to have a row of it: a label whose files hold
+/// nothing but digital silence would otherwise be left out of the model without a word. Each label without one is
+/// logged, and `QuenfoldError::generic` names them all.
+VxDataTable withEveryLabel(VxDataTable table, const LabeledFiles& sounds) {
+  std::set<std::string> found;
+  const VxUntypedColumn labels = std::as_const(table)[defaultLabelColumnName];
+  for (std::int64_t row = 0; row < labels.count(); ++row)
+    if (const std::optional<std::string> label = labels[row].stringValue()) found.insert(*label);
+  std::string reason;
+  for (const auto& [label, files] : sounds) {
+    if (found.contains(label)) continue;
+    const std::string sentence = "No training data found for label '" + label + "': " +
+                                 (files.empty() ? "it has no audio file." : "its files hold only digital silence.");
+    log(sentence, KBLogType::error);
+    reason += (reason.empty() ? "" : " ") + sentence;
+  }
+  if (!reason.empty()) throw QuenfoldError::generic(reason);
+  return table;
+}
+
 std::vector<std::string> performRequests(const VxModel& model, const std::vector<URL>& files) {
   const auto request = std::make_shared<const ZVClassifySoundRequest>(model);
   std::vector<std::string> labels;
@@ -58,9 +83,10 @@ std::optional<VxModelMetadata> addSoundClassifierSpecificMetadata(std::optional<
 }  // namespace
 
 VxSoundClassifier::VxSoundClassifier(const LabeledFiles& trainingData, const ModelParameters& parameters)
-    : _TrainerWithParameters(trained(generateTable(trainingData, parameters.overlapFactor), parameterFeaturesKey,
-                                     defaultLabelColumnName, parameters),
-                             parameters) {
+    : _TrainerWithParameters(
+          trained(withEveryLabel(generateTable(trainingData, parameters.overlapFactor), trainingData),
+                  parameterFeaturesKey, defaultLabelColumnName, parameters),
+          parameters) {
   for (const auto& [label, files] : trainingData) classNames_.push_back(label);
 }
 

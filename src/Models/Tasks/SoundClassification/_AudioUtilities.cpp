@@ -1,6 +1,9 @@
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include <Medarix/AudioFile.hpp>
+#include <Zonvex/AudioFileAnalyzer.hpp>
 
 #include <quenfold/Models/Tasks/SoundClassification/_AudioUtilities.hpp>
 #include <quenfold/Utilities/TextForms.hpp>
@@ -11,20 +14,44 @@
 namespace quenfold {
 namespace {
 
+/// A whole number of hertz.
+std::string hertz(double rate) { return std::to_string(static_cast<std::int64_t>(rate)) + " Hz"; }
+
+/// Reads `audio` to its end, and throws the platform's error, which names the frame, if it cannot be.
+void decodeToTheEnd(MXAudioFile& audio) {
+  constexpr std::size_t framesAtOnce = 4096;
+  std::vector<float> samples(framesAtOnce * static_cast<std::size_t>(audio.fileFormat().channelCount));
+  while (audio.read(samples) != 0) {
+  }
+}
+
 /// Whether `file` is usable. Each reason against it is printed.
+///
+/// A file must decode to its end, which costs a reading of it: one that fails midway, be it cut short or holding a
+/// sample that is not a number, would otherwise stop the extraction of features of every file after the others.
 bool validateOneAudioURL(const URL& file) {
   try {
-    const MXAudioFile audio(file);
+    MXAudioFile audio(file);
     const double rate = audio.fileFormat().sampleRate;
     if (rate <= 0) {
       _print("Sample rate needs to be greater than zero, " + file.description() + " has a value of " +
              forms::doubleText(rate) + ".");
       return false;
     }
+    if (rate < ZVAudioFileAnalyzer::lowestSampleRate || rate > ZVAudioFileAnalyzer::highestSampleRate) {
+      _print("Sample rate needs to be from " + hertz(ZVAudioFileAnalyzer::lowestSampleRate) + " to " +
+             hertz(ZVAudioFileAnalyzer::highestSampleRate) + ", " + file.description() + " has a value of " +
+             forms::doubleText(rate) + ".");
+      return false;
+    }
     const double duration = static_cast<double>(audio.length()) * 1000.0 / rate;
-    if (duration >= minimumAudioFileDurationInMsecForVGGish) return true;
-    _print("Audio file duration needs to be greater than 975 msec to extract features, " + file.description() +
-           " has a value of " + forms::doubleText(duration) + ".");
+    if (duration < minimumAudioFileDurationInMsecForVGGish) {
+      _print("Audio file duration needs to be greater than 975 msec to extract features, " + file.description() +
+             " has a value of " + forms::doubleText(duration) + ".");
+      return false;
+    }
+    decodeToTheEnd(audio);
+    return true;
   } catch (const KBError& error) {
     _print("Failed to load " + file.description() + " with error: " + error.what());
   }

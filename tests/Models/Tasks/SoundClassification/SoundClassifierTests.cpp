@@ -11,6 +11,7 @@
 #include "Models/ModelRoad.hpp"
 #include "Models/Tasks/SoundClassification/FeatureTable.hpp"
 #include "Models/Tasks/SoundClassification/Voting.hpp"
+#include "Support/Fifo.hpp"
 #include "Support/Outcomes.hpp"
 #include "Support/SoundFiles.hpp"
 #include "Support/TemporaryFolder.hpp"
@@ -316,6 +317,113 @@ TEST_F(SoundClassifier, UsesOnlyFilesOfAtLeast975Milliseconds) {
   EXPECT_THAT(synopsis.rawFileURLs, SizeIs(3));
   EXPECT_THAT(synopsis.audioFileURLsPerClass.at("bad"), IsEmpty());
   EXPECT_THAT(synopsis.audioFileDurationsInSecondsPerClass.at("ok"), ElementsAre(DoubleEq(0.975)));
+}
+
+TEST_F(SoundClassifier, SkipsAtOnceAnEntryThatIsNotARegularFile) {
+  const DataSource source = recorded("train", 2);
+  const Fifo fifo(folder / "train/hum/odd.wav");
+  LabeledFiles sounds;
+  EXPECT_THAT(outputOf([&] {
+                sounds = source.labeledSounds();
+                return 0;
+              }),
+              HasSubstr("odd.wav with error: Cannot read '" + fifo.path() + "': it is not a regular file."));
+  EXPECT_THAT(sounds.at("hum"), SizeIs(2));
+  EXPECT_THAT(source.inspect().audioFileURLsPerClass.at("hum"), SizeIs(2));
+  const VxSoundClassifier classifier(source);
+  EXPECT_THAT(messageOf<KBError>([&] { return classifier.predictions({fifo.path()}); }),
+              HasSubstr("it is not a regular file"));
+}
+
+TEST_F(SoundClassifier, UsesOnlyFilesThatDecodeToTheirEnd) {
+  const DataSource source = recorded("train", 2);
+  // Eight seconds of sound, cut in half. A cut FLAC or MP3 file fails where it ends; a cut WAV or Ogg file says how
+  // long it is, and is used at that length.
+  struct Case {
+    std::string name;
+    bool isUsable;
+  };
+  const std::vector<Case> cases{{"cut.flac", false}, {"cut.mp3", false}, {"cut.wav", true}, {"cut.ogg", true}};
+  for (const auto& [name, isUsable] : cases) {
+    const std::string path = write("train/hiss/" + name, noise(16000 * 8, 7), 16000);
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+  }
+  LabeledFiles sounds;
+  const std::string output = outputOf([&] {
+    sounds = source.labeledSounds();
+    return 0;
+  });
+  for (const auto& [name, isUsable] : cases) {
+    const std::string path = folder / ("train/hiss/" + name);
+    EXPECT_EQ(std::ranges::count(sounds.at("hiss"), URL(path)), isUsable ? 1 : 0) << name;
+    if (!isUsable) {
+      EXPECT_THAT(output, HasSubstr("with error: The audio file " + path + " cannot be read after frame")) << name;
+    }
+  }
+  EXPECT_EQ(source.inspect().audioFileURLsPerClass.at("hiss"), sounds.at("hiss"));
+  const VxSoundClassifier classifier(source);
+  EXPECT_TRUE(classifier.evaluation(source).isValid());
+}
+
+TEST_F(SoundClassifier, NamesTheFileAndFrameOfASampleThatIsNotAFiniteNumber) {
+  const DataSource source = recorded("train", 2);
+  std::vector<float> samples = noise(16000 * 2, 3);
+  samples[20000] = std::numeric_limits<float>::quiet_NaN();
+  const std::string odd = writeFloatSound(folder / "train/hiss/odd.wav", samples, 16000);
+  const std::string reason =
+      "The audio file " + odd + " holds a sample that is not a finite number in frame 20000, 1.25 s from its start.";
+  // In a folder, the file is left out for that reason.
+  LabeledFiles sounds;
+  EXPECT_THAT(outputOf([&] {
+                sounds = source.labeledSounds();
+                return 0;
+              }),
+              HasSubstr(reason));
+  EXPECT_THAT(sounds.at("hiss"), SizeIs(2));
+  const VxSoundClassifier classifier(source);
+  EXPECT_TRUE(classifier.evaluation(source).isValid());
+  // Given itself, it stops a training or a prediction with it.
+  EXPECT_EQ(messageOf<KBError>([&] { return VxSoundClassifier({{"hiss", {odd}}, {"hum", sounds.at("hum")}}); }),
+            reason);
+  EXPECT_EQ(messageOf<KBError>([&] { return classifier.predictions({odd}); }), reason);
+}
+
+TEST_F(SoundClassifier, UsesOnlyFilesAtTheSampleRateOfARecording) {
+  struct Case {
+    int rate;
+    bool isUsable;
+  };
+  for (const auto& [rate, isUsable] : {Case{1, false}, {999, false}, {1000, true}, {768000, true}, {800000, false}}) {
+    // A second of sound, or 2000 frames: at 1 Hz, those would last more than half an hour.
+    const std::string path = write(std::to_string(rate) + ".wav", noise(std::max(rate, 2000), 1), rate);
+    std::vector<URL> usable;
+    const std::string output = outputOf([&] {
+      usable = _AudioUtilities::validateAudioURLs({path});
+      return 0;
+    });
+    EXPECT_EQ(usable.size(), isUsable ? 1 : 0) << rate;
+    if (!isUsable) {
+      EXPECT_THAT(output, StartsWith("Sample rate needs to be from 1000 Hz to 768000 Hz, " + URL(path).description() +
+                                     " has a value of " + std::to_string(rate) + ".0.\n"));
+    }
+  }
+}
+
+TEST_F(SoundClassifier, RefusesToTrainALabelWithoutAWindowThatIsNotSilent) {
+  const DataSource source = recorded("train", 2);
+  for (const std::string name : {"1.wav", "2.flac"}) write("train/quiet/" + name, std::vector<float>(32000, 0), 16000);
+  std::string message;
+  const std::string output = outputOf([&] {
+    message = messageOf<QuenfoldError>([&] { return VxSoundClassifier(source); });
+    return 0;
+  });
+  EXPECT_EQ(message, "No training data found for label 'quiet': its files hold only digital silence.");
+  EXPECT_THAT(output, HasSubstr(message + "\n"));
+
+  LabeledFiles sounds = recorded("other", 1).labeledSounds();
+  sounds["none"] = {};
+  EXPECT_EQ(messageOf<QuenfoldError>([&] { return VxSoundClassifier(sounds); }),
+            "No training data found for label 'none': it has no audio file.");
 }
 
 TEST_F(SoundClassifier, InspectsFilesLabelledByName) {

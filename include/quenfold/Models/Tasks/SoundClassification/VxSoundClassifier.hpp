@@ -18,10 +18,10 @@ namespace quenfold {
 ///     std::cout << classifier.predictions({"bark.wav"}).front() << '\n';
 ///     classifier.write("Sounds.vxmodel");
 ///
-/// Audio files are WAV, AIFF, FLAC, Ogg or MP3, at any rate and with any number of channels. They are mixed to mono,
-/// resampled to 16 kHz and cut into windows of 975 ms that overlap; a feature print describes each window, and a
-/// logistic regression on those features is what is trained. A file's label is that of most of its windows.
-/// Windows of digital silence, such as padding, are left out: they neither train nor vote.
+/// Audio files are WAV, AIFF, FLAC, Ogg or MP3, at a rate from 1000 Hz to 768000 Hz and with any number of channels.
+/// They are mixed to mono, resampled to 16 kHz and cut into windows of 975 ms that overlap; a feature print describes
+/// each window, and a logistic regression on those features is what is trained. A file's label is that of most of its
+/// windows. Windows of digital silence, such as padding, are left out: they neither train nor vote.
 ///
 /// No pretrained network is shipped: the feature print is computed, not learned.
 class VxSoundClassifier : public _TrainerWithParameters<_ClassifierTrainer, _SoundClassifierParameters> {
@@ -29,7 +29,8 @@ class VxSoundClassifier : public _TrainerWithParameters<_ClassifierTrainer, _Sou
   using DataSource = _SoundDataSource;  ///< A folder of labelled audio files.
 
   /// Trains on the files of each label, of which there must be at least two. Throws `QuenfoldError` for an overlap
-  /// factor out of range or no labels, and the platform's `KBError` for a file that cannot be analysed.
+  /// factor out of range, no labels, or a label without a window that is not silent, which is logged too, and the
+  /// platform's `KBError` for a file that cannot be analysed.
   explicit VxSoundClassifier(const LabeledFiles& trainingData, const ModelParameters& parameters = {});
   /// Trains on the `labeledSounds` of a folder, and throws what they throw as well.
   explicit VxSoundClassifier(const DataSource& trainingData, const ModelParameters& parameters = {});
