@@ -29,14 +29,13 @@ void requireTexts(const VxDataTable& table, const std::string& textColumn, const
   }
 }
 
-/// The compiled copy of the model at `file`, which has to be a word embedding. It is checked here, since the core would
-/// name the copy rather than the file that the user gave.
-URL compiledEmbedding(const URL& file) {
-  const URL compiled = VxModel::compileModelAtURL(file);
-  const std::string kind = VxModel::modelWithContentsOfURL(compiled).kind();
+/// `file`, once its model has compiled and proved to be a word embedding. The core is given the file itself, not the
+/// compiled copy, so that whatever it says about the vectors names the file that the user gave.
+URL checkedEmbedding(const URL& file) {
+  const std::string kind = VxModel::modelWithContentsOfURL(VxModel::compileModelAtURL(file)).kind();
   if (kind != inferra::WordEmbedding::tag)
     throw QuenfoldError::type("The model '" + file.path() + "' is of the kind '" + kind + "', not a word embedding.");
-  return compiled;
+  return file;
 }
 
 /// The location of the vectors that the core reads.
@@ -46,7 +45,7 @@ URL customEmbeddingLocation(const URL& file) {
   const auto notice = [](const std::string& text) { log(text, KBLogType::info); };
   if (extension == "vxmodel") {
     notice("A URL to a VxModel file was provided. Compiling the VxModel.\n");
-    return compiledEmbedding(file);
+    return checkedEmbedding(file);
   }
   if (extension == "vxmodelc") {
     notice("A URL to a compiled VxModel was provided.\n");

@@ -130,6 +130,11 @@ TEST_F(TextClassifier, RefusesTablesAndParametersItCannotTrainOn) {
   VxGazetteer(VxGazetteer::Dictionary{{"city", {"Paris"}}}).write(URL(places));
   EXPECT_EQ(messageOf<QuenfoldError>(train(good, custom(places))),
             "The model '" + places + "' is of the kind 'gazetteer', not a word embedding.");
+  // So is one that knows none of the words.
+  const std::string strangers = folder / "strangers.vxmodel";
+  VxWordEmbedding({{"zebra", {1.0, 0.5}}}).write(URL(strangers));
+  EXPECT_EQ(messageOf<QuenfoldError>(train(good, custom(strangers))),
+            "The embedding '" + strangers + "' has no vector for any word of the training texts.");
 }
 
 TEST_F(TextClassifier, EveryAlgorithmAnswersAlikeOnEveryRoadAndKeepsWhatItNeeds) {
