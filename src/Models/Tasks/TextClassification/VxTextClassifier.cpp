@@ -12,6 +12,8 @@
 #include <quenfold/Wrappers/Log.hpp>
 #include <quenfold/Wrappers/Vocabulary.hpp>
 
+#include "Models/ColumnChoice.hpp"
+
 namespace quenfold {
 namespace {
 
@@ -80,6 +82,7 @@ std::vector<Option> validateAndConvertParameters(const _TextClassifierParameters
 std::shared_ptr<_Model> trained(const VxDataTable& table, const std::string& textColumn, const std::string& labelColumn,
                                 const _TextClassifierParameters& parameters) {
   _ValidationUtilities::validateTableFormat(table, "Text", "Label", {textColumn}, labelColumn);
+  requireDistinctColumns(textColumn, labelColumn, "text and the label columns");
   requireTexts(table, textColumn, labelColumn);
   std::vector<Option> options = validateAndConvertParameters(parameters, textColumn, labelColumn);
   const auto [validation, training] = _isNewerSystem()

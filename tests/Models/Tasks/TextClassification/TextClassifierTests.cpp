@@ -115,6 +115,8 @@ TEST_F(TextClassifier, RefusesTablesAndParametersItCannotTrainOn) {
       {train(good, custom("https://example.org/words.dat")), "URL Parameter has to be a valid file URL."},
       {train(good, custom("/words.bin")), "An unsupported custom text embedding file of type 'bin' was provided.\n"},
       {train(good, custom("/words.DAT", 0)), "An unsupported custom text embedding file of type 'DAT' was provided.\n"},
+      {[=] { return VxTextClassifier(good, "text", "text"); },
+       "The text and the label columns must differ, but both are named 'text'."},
   };
   for (const auto& [action, message] : cases) {
     KBLogCapture log;

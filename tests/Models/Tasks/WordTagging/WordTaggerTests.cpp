@@ -64,6 +64,8 @@ TEST(WordTagger, ChecksEveryRowAndSaysWhichFailedFirst) {
             "Token column name 'tokens' is not present in the data table. ");
   EXPECT_EQ(messageOf<QuenfoldError>([&] { return VxWordTagger(table, "words", "labels"); }),
             "Label column name 'labels' is not present in the data table. ");
+  EXPECT_EQ(messageOf<QuenfoldError>([&] { return VxWordTagger(table, "words", "words"); }),
+            "The token and the label columns must differ, but both are named 'words'.");
   EXPECT_EQ(messageOf<QuenfoldError>([&] {
               return VxWordTagger(table, "words", "tags",
                                   {Validation::split(), VxWordTagger::ModelAlgorithmType::crf(2)});
