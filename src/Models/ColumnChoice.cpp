@@ -24,9 +24,12 @@ void requireValidationColumns(const VxDataTable& table, const std::string& first
     log(message);
     throw QuenfoldError::type(message);
   }
+  requireDistinctColumns(firstColumn, labelColumn, firstRole + " and the label columns of the validation table");
+}
+
+void requireDistinctColumns(const std::string& firstColumn, const std::string& labelColumn, const std::string& roles) {
   if (kembrik::canonicallyEqual(firstColumn, labelColumn))
-    throw QuenfoldError::generic("The " + firstRole + " and the label columns of the validation table must differ, " +
-                                 "but both are named '" + firstColumn + "'.");
+    throw QuenfoldError::generic("The " + roles + " must differ, but both are named '" + firstColumn + "'.");
 }
 
 std::vector<std::string> chooseFeatures(const VxDataTable& table, const std::string& target,

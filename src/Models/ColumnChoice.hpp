@@ -22,6 +22,9 @@ namespace quenfold {
 void requireValidationColumns(const VxDataTable& table, const std::string& firstColumn, const std::string& labelColumn,
                               const std::string& firstRole);
 
+/// Throws `QuenfoldError::generic` if the two columns are one. `roles` names them: "text and the label columns".
+void requireDistinctColumns(const std::string& firstColumn, const std::string& labelColumn, const std::string& roles);
+
 /// The features of a tabular training, chosen from all columns but the target, and announced on standard output.
 /// Throws `QuenfoldError::type` if none is left.
 [[nodiscard]] std::vector<std::string> chooseFeatures(const VxDataTable& table, const std::string& target,

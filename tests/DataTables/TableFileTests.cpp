@@ -3,6 +3,7 @@
 #include <map>
 
 #include <Kembrik/FileManager.hpp>
+#include <Kembrik/Log.hpp>
 
 #include "Support/FullDisk.hpp"
 #include "Support/TemporaryFolder.hpp"
@@ -49,6 +50,21 @@ TEST_F(TableFiles, PassEachParsingOptionToTheReader) {
   absurd.skipRows = -3;
   EXPECT_THROW(static_cast<void>(VxDataTable(folder / "t.csv", absurd)), QuenfoldError);
   EXPECT_TRUE(same(VxDataTable(folder.write("t.json", R"([{"a": 1}])"), absurd), {{"a", 1}}));
+}
+
+TEST_F(TableFiles, EndLinesInACarriageReturnAloneAndSayWhichNamesWereNotValidUTF8) {
+  const VxDataTable table{{"b", {1, 2}}, {"x", {"u", "v"}}};
+  EXPECT_TRUE(same(VxDataTable(folder.write("r.csv", "b,x\r1,u\r2,v\r")), table));
+  EXPECT_TRUE(same(VxDataTable(folder.write("r.csv", "b,x\r1,u\r2,v"), {.lineTerminator = "\n"}), table));
+
+  const std::string file = folder.write("n.csv", "\xE9t\xE9,y\n1,2\n");
+  const std::string notice =
+      "The name of column 1 of '" + file + "' is not valid UTF-8, so the column is called '\uFFFDt\uFFFD'.";
+  KBLogCapture log;
+  VxDataTable read;
+  EXPECT_EQ(outputOf([&] { read = VxDataTable(file); }), notice + "\n");
+  EXPECT_TRUE(same(read, {{"\uFFFDt\uFFFD", 1}, {"y", 2}}));
+  EXPECT_THAT(log.records(), testing::ElementsAre(KBLogRecord{"", "", KBLogType::info, notice + "\n"}));
 }
 
 TEST_F(TableFiles, RefuseParsingOptionsByTheNamesTheyAreSetUnderAndNameTheFile) {

@@ -1,4 +1,5 @@
 #include <Kembrik/Console.hpp>
+#include <Kembrik/Log.hpp>
 #include <UlmoqCore/TableFiles.h>
 
 #include "Formats/Binary/TableArchive.hpp"
@@ -27,7 +28,11 @@ Writer writerOf(std::string_view format) {
 uq_tabra* uq_v1_tabra_read_csv(const char* path, const uq_parameters* options, uq_error** error) {
   return guarded(error, [&] {
     csv::Reading reading = csv::read(pathOf(path), csv::optionsFrom(optionsOf(options)));
-    if (reading.notice) quenfold::kembrik::printLine(*reading.notice);
+    for (const auto* notice : {&reading.notice, &reading.namesNotice}) {
+      if (!*notice) continue;
+      quenfold::kembrik::printLine(**notice);
+      quenfold::KBLog::default_().write(quenfold::KBLogType::info, "%@\n", {**notice});
+    }
     return handOut(std::move(reading.table));
   });
 }

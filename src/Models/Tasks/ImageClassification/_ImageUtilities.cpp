@@ -48,10 +48,15 @@ LabeledFiles _ImageUtilities::getImageURLsAndLabels(const _ImageDataSource& sour
   return images;
 }
 
-std::vector<URL> _ImageUtilities::getImageURLs(const URL& folder) {
+std::vector<URL> _ImageUtilities::getImageURLs(const URL& folder, const std::optional<URL>& annotations) {
   const std::vector<URL> subfolders = _FileUtilities::getReadableSubdirectoriesOfDirectory(folder);
   if (subfolders.empty()) {
-    std::vector<URL> images = _FileUtilities::getReadableImageFilesInDirectory(folder);
+    const auto place = [](const URL& file) { return file.resolvingSymlinksInPath().path(); };
+    const std::optional<std::string> annotationPlace = annotations ? std::optional(place(*annotations)) : std::nullopt;
+    std::vector<URL> images = _FileUtilities::getNonHiddenFilesInDirectory(folder);
+    std::erase_if(images, [&](const URL& entry) {
+      return place(entry) == annotationPlace || !_FileUtilities::isReadableFile(entry, kTYTypeImage);
+    });
     if (images.empty()) throw QuenfoldError::generic("No readable image files in " + folder.path());
     return images;
   }

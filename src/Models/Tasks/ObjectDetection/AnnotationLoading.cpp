@@ -16,9 +16,28 @@ using ValueType = VxDataValue::ValueType;
 
 constexpr const char* malformedFile = "Annotation file contains 0 entries or has incorrect format.";
 
-/// The one JSON file at `location`: the file itself, or the only one in the folder.
-URL annotationFileAt(const URL& location) {
-  const std::vector<URL> files = _FileUtilities::getReadableJsonFilesInDirectory(location);
+/// Where `url` really is, whatever links and spellings lead there.
+std::string placeOf(const URL& url) { return url.resolvingSymlinksInPath().path(); }
+
+/// The readable JSON files in `folder`, without a word about its other files. The folder holds the images, whose
+/// listing tells which of those are left out.
+std::vector<URL> jsonFilesAmongImages(const URL& folder) {
+  std::vector<URL> files = _FileUtilities::getNonHiddenFilesInDirectory(folder);
+  std::erase_if(files, [](const URL& file) {
+    const auto type = TYTypeCreatePreferredIdentifierForTag(kTYTagClassFilenameExtension, file.pathExtension());
+    return !type || !TYTypeConformsTo(*type, kTYTypeJSON) || !_FileUtilities::isReadableFile(file, kTYTypeJSON);
+  });
+  return files;
+}
+
+/// The JSON files at `location`: the file itself, or those in the folder.
+std::vector<URL> annotationFilesAt(const URL& location, const URL& imageFolder) {
+  return placeOf(location) == placeOf(imageFolder) ? jsonFilesAmongImages(location)
+                                                   : _FileUtilities::getReadableJsonFilesInDirectory(location);
+}
+
+/// The file of `annotationFilesAt`, of which there has to be one.
+URL theAnnotationFile(const std::vector<URL>& files) {
   if (files.empty())
     throw QuenfoldError::generic(
         "Unable to find any readable JSON files. Expecting one JSON file with object annotations.");
@@ -72,7 +91,8 @@ VxDataTable _ImageUtilities::getImageURLsAndObjectAnnotations(const _ObjectDetec
                                                               const std::optional<std::string>& imageColumnName,
                                                               const std::optional<std::string>& labelColumnName) {
   const URL& folder = source.imageFolder();
-  VxDataTable table(annotationFileAt(source.annotationLocation()));
+  const URL annotationFile = theAnnotationFile(annotationFilesAt(source.annotationLocation(), folder));
+  VxDataTable table(annotationFile);
   settleColumn(table, imageColumnName, folder, ValueType::string, defaultFileNameColumnName, validateImageContent,
                "ImageFileName");
   settleColumn(table, labelColumnName, folder, ValueType::sequence, defaultAnnotationColumnName,
@@ -80,7 +100,7 @@ VxDataTable _ImageUtilities::getImageURLsAndObjectAnnotations(const _ObjectDetec
 
   // A property of the records that bears the name of the path is replaced, as the images are found by the path alone.
   table.setColumn(imagePathsOf(table[defaultFileNameColumnName], folder), defaultImagePathColumnName);
-  const VxDataTable images{{defaultImagePathColumnName, resolvedPathsOf(getImageURLs(folder))}};
+  const VxDataTable images{{defaultImagePathColumnName, resolvedPathsOf(getImageURLs(folder, annotationFile))}};
   const VxDataTable joined = table.join(images, {defaultImagePathColumnName});
   if (!joined.isValid() || joined.size().rows == 0)
     throw QuenfoldError::generic("Empty table from specified data source");
@@ -128,9 +148,13 @@ bool _ImageUtilities::validateAnnotationContent(const VxDataValue& value, const 
 _ObjectDetectionSynopsis _ImageUtilities::getDataSourceSynopsisForObjectDetection(
     const _ObjectDetectionDataSource& source) {
   const URL& folder = source.imageFolder();
+  // The images are listed before the annotation file is required, so that a folder without images says so first.
+  const std::vector<URL> annotationFiles = annotationFilesAt(source.annotationLocation(), folder);
+  const std::optional<URL> annotationFile =
+      annotationFiles.size() == 1 ? std::optional(annotationFiles.front()) : std::nullopt;
   _ObjectDetectionSynopsis synopsis{.rawFileURLs = _FileUtilities::getNonHiddenFilesInDirectory(folder),
-                                    .validImageFileURLs = validateImageURLs(getImageURLs(folder))};
-  const VxDataTable table(annotationFileAt(source.annotationLocation()));
+                                    .validImageFileURLs = validateImageURLs(getImageURLs(folder, annotationFile))};
+  const VxDataTable table(theAnnotationFile(annotationFiles));
   const auto names = table.columnNames();
   if (std::ranges::find(names, defaultFileNameColumnName) == names.end()) return synopsis;
 

@@ -12,6 +12,8 @@
 #include <quenfold/Wrappers/Log.hpp>
 #include <quenfold/Wrappers/Vocabulary.hpp>
 
+#include "Models/ColumnChoice.hpp"
+
 namespace quenfold {
 namespace {
 
@@ -29,14 +31,13 @@ void requireTexts(const VxDataTable& table, const std::string& textColumn, const
   }
 }
 
-/// The compiled copy of the model at `file`, which has to be a word embedding. It is checked here, since the core would
-/// name the copy rather than the file that the user gave.
-URL compiledEmbedding(const URL& file) {
-  const URL compiled = VxModel::compileModelAtURL(file);
-  const std::string kind = VxModel::modelWithContentsOfURL(compiled).kind();
+/// `file`, once its model has compiled and proved to be a word embedding. The core is given the file itself, not the
+/// compiled copy, so that whatever it says about the vectors names the file that the user gave.
+URL checkedEmbedding(const URL& file) {
+  const std::string kind = VxModel::modelWithContentsOfURL(VxModel::compileModelAtURL(file)).kind();
   if (kind != inferra::WordEmbedding::tag)
     throw QuenfoldError::type("The model '" + file.path() + "' is of the kind '" + kind + "', not a word embedding.");
-  return compiled;
+  return file;
 }
 
 /// The location of the vectors that the core reads.
@@ -46,7 +47,7 @@ URL customEmbeddingLocation(const URL& file) {
   const auto notice = [](const std::string& text) { log(text, KBLogType::info); };
   if (extension == "vxmodel") {
     notice("A URL to a VxModel file was provided. Compiling the VxModel.\n");
-    return compiledEmbedding(file);
+    return checkedEmbedding(file);
   }
   if (extension == "vxmodelc") {
     notice("A URL to a compiled VxModel was provided.\n");
@@ -81,6 +82,7 @@ std::vector<Option> validateAndConvertParameters(const _TextClassifierParameters
 std::shared_ptr<_Model> trained(const VxDataTable& table, const std::string& textColumn, const std::string& labelColumn,
                                 const _TextClassifierParameters& parameters) {
   _ValidationUtilities::validateTableFormat(table, "Text", "Label", {textColumn}, labelColumn);
+  requireDistinctColumns(textColumn, labelColumn, "text and the label columns");
   requireTexts(table, textColumn, labelColumn);
   std::vector<Option> options = validateAndConvertParameters(parameters, textColumn, labelColumn);
   const auto [validation, training] = _isNewerSystem()

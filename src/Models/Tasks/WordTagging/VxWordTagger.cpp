@@ -10,6 +10,8 @@
 #include <quenfold/Wrappers/Log.hpp>
 #include <quenfold/Wrappers/Vocabulary.hpp>
 
+#include "Models/ColumnChoice.hpp"
+
 namespace quenfold {
 namespace {
 
@@ -61,6 +63,7 @@ std::vector<Option> validateAndConvertParameters(const _WordTaggerParameters& pa
 std::shared_ptr<_Model> trained(const VxDataTable& table, const std::string& tokenColumn,
                                 const std::string& labelColumn, const _WordTaggerParameters& parameters) {
   _ValidationUtilities::validateTableFormat(table, "Token", "Label", {tokenColumn}, labelColumn);
+  requireDistinctColumns(tokenColumn, labelColumn, "token and the label columns");
   requireSentences(table, tokenColumn, labelColumn);
   std::vector<Option> options = validateAndConvertParameters(parameters, tokenColumn, labelColumn);
   const auto [validation, training] = _isNewerSystem()

@@ -175,6 +175,29 @@ TEST_F(ObjectDetector, PutsTheImagesOwnPathInPlaceOfAPathThatTheRecordsCarry) {
               URL(folder / ("images/" + *table["imagefilename"][row].stringValue())).resolvingSymlinksInPath().path());
 }
 
+TEST_F(ObjectDetector, SaysWhichFilesItLeavesOutAndOfNoOthers) {
+  const std::vector<Drawing> drawings = draw("images", 3);
+  const std::string notes = folder.write("images/notes.txt", "");
+  const std::string annotations = folder.write("images/annotations.json", jsonOf(drawings));
+  const auto skipped = [](const std::string& path) { return "Skipped file " + path + ".\n"; };
+  const DataSource together = DataSource::directoryWithImagesAndJsonAnnotation(folder / "images");
+  EXPECT_EQ(outputOf([&] { return together.imagesWithObjectAnnotations(); }), skipped(notes));
+  EXPECT_EQ(outputOf([&] { return together.inspect(); }), skipped(notes));
+
+  // A named annotation file among the images is read, and another JSON file there is left out.
+  const std::string spare = folder.write("images/spare.json", "[]");
+  const DataSource named = DataSource::directoryWithImages(folder / "images", annotations);
+  EXPECT_EQ(outputOf([&] { return named.imagesWithObjectAnnotations(); }), skipped(notes) + skipped(spare));
+
+  // So is whatever lies beside an annotation file in a folder of its own, and any other among the images.
+  folder.write("records/annotations.json", jsonOf(drawings));
+  const std::string readme = folder.write("records/readme.txt", "");
+  std::filesystem::remove(spare);
+  const DataSource apart = DataSource::directoryWithImages(folder / "images", folder / "records");
+  EXPECT_EQ(outputOf([&] { return apart.imagesWithObjectAnnotations(); }),
+            skipped(readme) + skipped(annotations) + skipped(notes));
+}
+
 TEST_F(ObjectDetector, RefusesAnnotationsThatItCannotUseAndSaysWhy) {
   const std::vector<Drawing> drawings = draw("images", 2);
   const std::vector<Drawing> elsewhere = {{"absent.png", {{"box", 1, 1, 1, 1}}}};

@@ -117,6 +117,8 @@ TEST_F(TextClassifier, RefusesTablesAndParametersItCannotTrainOn) {
       {train(good, custom("https://example.org/words.dat")), "URL Parameter has to be a valid file URL."},
       {train(good, custom("/words.bin")), "An unsupported custom text embedding file of type 'bin' was provided.\n"},
       {train(good, custom("/words.DAT", 0)), "An unsupported custom text embedding file of type 'DAT' was provided.\n"},
+      {[=] { return VxTextClassifier(good, "text", "text"); },
+       "The text and the label columns must differ, but both are named 'text'."},
   };
   for (const auto& [action, message] : cases) {
     KBLogCapture log;
@@ -132,6 +134,11 @@ TEST_F(TextClassifier, RefusesTablesAndParametersItCannotTrainOn) {
   VxGazetteer(VxGazetteer::Dictionary{{"city", {"Paris"}}}).write(URL(places));
   EXPECT_EQ(messageOf<QuenfoldError>(train(good, custom(places))),
             "The model '" + places + "' is of the kind 'gazetteer', not a word embedding.");
+  // So is one that knows none of the words.
+  const std::string strangers = folder / "strangers.vxmodel";
+  VxWordEmbedding({{"zebra", {1.0, 0.5}}}).write(URL(strangers));
+  EXPECT_EQ(messageOf<QuenfoldError>(train(good, custom(strangers))),
+            "The embedding '" + strangers + "' has no vector for any word of the training texts.");
 }
 
 TEST_F(TextClassifier, EveryAlgorithmAnswersAlikeOnEveryRoadAndKeepsWhatItNeeds) {

@@ -67,6 +67,8 @@ TEST(WordTagger, ChecksEveryRowAndSaysWhichFailedFirst) {
   const VxDataTable invalid = table[table["wrods"] == "a"];
   EXPECT_EQ(messageOf<QuenfoldError>([&] { return VxWordTagger(invalid, "words", "tags"); }),
             "Token column name 'words' is not present in the data table. " + invalid.error()->reason());
+  EXPECT_EQ(messageOf<QuenfoldError>([&] { return VxWordTagger(table, "words", "words"); }),
+            "The token and the label columns must differ, but both are named 'words'.");
   EXPECT_EQ(messageOf<QuenfoldError>([&] {
               return VxWordTagger(table, "words", "tags",
                                   {Validation::split(), VxWordTagger::ModelAlgorithmType::crf(2)});

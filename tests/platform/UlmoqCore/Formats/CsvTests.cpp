@@ -70,6 +70,29 @@ TEST_F(Csv, FindsRecordsAndFields) {
   });
 }
 
+TEST_F(Csv, EndsLinesInACarriageReturnAloneIfTheFirstLineDoes) {
+  expectTables({
+      {"a,b\r1,x\r\r2,\"y\rz\"\r", R"({"a":[1,2],"b":["x","y\rz"]})"},
+      {"\"a\",\"b\"\r\"1\",\"x\r\ny\"\r", R"({"a":[1],"b":["x\r\ny"]})"},
+      {"title\ra\r1\r", R"({"a":[1]})", {{"skip_rows", 1}}},
+      {"a,b\n1,x\ry\n", R"({"a":[1],"b":["x\ry"]})"},
+      {"\"a\rb\",c\n1,2\n", R"({"a\rb":[1],"c":[2]})"},
+      {"a;1\r2;", R"({"a":["1\r2"]})", {{"line_terminator", ";"}}},
+  });
+}
+
+TEST_F(Csv, SaysWhichNamesWereNotValidUTF8) {
+  const std::string path = folder / "table.csv";
+  EXPECT_EQ(read("\xE9,b,\xE9\n1,2,3\n").namesNotice,
+            "The names of 2 columns of '" + path +
+                "' are not valid UTF-8, so they are called '\uFFFD' (column 1), '\uFFFD.1' (column 3).");
+  EXPECT_EQ(read("\xE9,b,x\xE9y\n1,2,3\n", {{"output_columns", List{"b", "x\uFFFDy"}}}).namesNotice,
+            "The name of column 3 of '" + path + "' is not valid UTF-8, so the column is called 'x\uFFFDy'.");
+  EXPECT_EQ(read("\xE9,b\n1,2\n", {{"output_columns", List{"b"}}}).namesNotice, std::nullopt);
+  EXPECT_EQ(read("\xE9,b\n1,2\n", {{"header", 0}}).namesNotice, std::nullopt);
+  EXPECT_EQ(read("\u00E9,b\n\xE9,2\n").namesNotice, std::nullopt);
+}
+
 TEST_F(Csv, HonoursEveryOption) {
   expectTables({
       {"1,x\n2,y\n", R"({"X1":[1,2],"X2":["x","y"]})", {{"header", 0}}},

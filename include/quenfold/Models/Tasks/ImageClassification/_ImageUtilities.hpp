@@ -29,8 +29,10 @@ struct _ImageUtilities {
   [[nodiscard]] static LabeledFiles getImageURLsAndLabels(const _ImageDataSource& source);
 
   /// Every entry of the subfolders of `folder` that is not hidden, be it an image or not. Without subfolders, the
-  /// folder's own files with an image's extension; throws `QuenfoldError::generic` if there is none.
-  [[nodiscard]] static std::vector<URL> getImageURLs(const URL& folder);
+  /// folder's own files with an image's extension; throws `QuenfoldError::generic` if there is none. Of the folder's
+  /// other files, those of a known type are logged as skipped, but for `annotations`, which is read all the same.
+  [[nodiscard]] static std::vector<URL> getImageURLs(const URL& folder,
+                                                     const std::optional<URL>& annotations = std::nullopt);
 
   /// @name Annotated images, for the object detector
   /// See ObjectDetection/_ObjectDetectionDataSource.hpp for the layout.

@@ -37,13 +37,23 @@ std::optional<std::pair<std::uint64_t, Line>> readFilledLine(Cursor& cursor) {
   return std::nullopt;
 }
 
-/// The header's names. A column that has none is called after its position, and a repeated name gets a number.
-std::vector<std::string> namesFrom(const Cursor& cursor, bool isHeader) {
-  std::vector<std::string> names;
+/// Where the first line of `text` ends under `dialect`.
+std::size_t firstLineEnd(const std::string& text, const Dialect& dialect) {
+  Parser parser(text, dialect);
+  std::vector<Field> fields;
+  static_cast<void>(parser.readLine(fields));
+  return parser.offset();
+}
+
+/// The header's names into `layout`. A column that has none is called after its position, and a repeated name gets a
+/// number.
+void nameColumns(Layout& layout, const Cursor& cursor, bool isHeader) {
+  std::vector<std::string>& names = layout.names;
   std::unordered_map<std::string, std::size_t, kembrik::CanonicalHash, kembrik::CanonicalEqual> repeats;
   std::vector<std::size_t> repeated;
   for (const Field& field : cursor.fields()) {
     const bool isNamed = isHeader && (field.isQuoted || !field.raw.empty());
+    if (isNamed && !kembrik::isValidUTF8(field.raw)) layout.repairedNames.push_back(names.size());
     names.push_back(isNamed ? cursor.textOf(field) : fmt::format("X{}", names.size() + 1));
     if (!repeats.emplace(names.back(), 0).second) repeated.push_back(names.size() - 1);
   }
@@ -52,7 +62,6 @@ std::vector<std::string> namesFrom(const Cursor& cursor, bool isHeader) {
     do names[position] = fmt::format("{}.{}", stem, ++repeats[stem]);
     while (!repeats.emplace(names[position], 0).second);
   }
-  return names;
 }
 
 bool isAllQuoted(const Cursor& cursor) { return std::ranges::all_of(cursor.fields(), &Field::isQuoted); }
@@ -68,6 +77,21 @@ std::uint64_t endAfter(std::uint64_t rowLimit, Cursor cursor, const Layout& layo
 
 }  // namespace
 
+Options withLineEndsOf(const kembrik::InputFile& file, Options options) {
+  constexpr std::uint64_t glimpse = std::uint64_t{1} << 16;
+  Dialect& dialect = options.dialect;
+  if (dialect.terminator != "\n") return options;
+  std::string text;
+  readExtent(file, {0, std::min(glimpse, file.size())}, text);
+  // Up to the first line break outside quotes, both readings agree. A carriage return that comes first, and that no
+  // line feed follows, is the file's line end.
+  Dialect returns = dialect;
+  returns.terminator = "\r";
+  const std::size_t end = firstLineEnd(text, returns);
+  if (end < firstLineEnd(text, dialect) && text[end] != '\n') dialect = std::move(returns);
+  return options;
+}
+
 Layout layoutOf(const kembrik::InputFile& file, const Options& options) {
   const Dialect& dialect = options.dialect;
   const Extent contents = contentsOf(file, dialect);
@@ -81,7 +105,8 @@ Layout layoutOf(const kembrik::InputFile& file, const Options& options) {
   if (line == Line::malformed)
     throw Error("Something follows a closing quote on line {}.", lineNumbersAt(file, dialect, {start})[0]);
 
-  Layout layout{namesFrom(cursor, options.hasHeader), {options.hasHeader ? cursor.offset() : start, contents.end}};
+  Layout layout{.body = {options.hasHeader ? cursor.offset() : start, contents.end}};
+  nameColumns(layout, cursor, options.hasHeader);
   if (options.rowLimit) layout.body.end = endAfter(*options.rowLimit, Cursor(file, layout.body, dialect), layout);
   if (options.hasHeader && isAllQuoted(cursor) && !std::ranges::all_of(layout.names, needsQuotes)) {
     Cursor body(file, layout.body, dialect);

@@ -18,15 +18,15 @@ namespace {
 
 /// Rows are parsed until they have this many fields, and then converted column by column while those are in the cache.
 constexpr std::size_t fieldsPerBatch = 4096;
-/// How many malformed lines a notice names.
-constexpr std::size_t mostNamedLines = 5;
+/// How many malformed lines, or renamed columns, a notice names.
+constexpr std::size_t mostNamed = 5;
 
 struct MalformedLines {
   std::uint64_t count = 0;
   std::vector<std::uint64_t> firstOffsets;
 
   void add(std::uint64_t offset) {
-    if (++count <= mostNamedLines) firstOffsets.push_back(offset);
+    if (++count <= mostNamed) firstOffsets.push_back(offset);
   }
 };
 
@@ -76,7 +76,7 @@ class Reader {
       pending = staleChunks();
     }
 
-    Reading reading{.notice = notice()};
+    Reading reading{.notice = notice(), .namesNotice = namesNotice()};
     for (const std::size_t position : positions_) {
       reading.table.add(layout_.names[position], std::move(converters_.front()).finish(ranges_));
       converters_.pop_front();
@@ -139,13 +139,28 @@ class Reader {
       offsets.insert(offsets.end(), lines.firstOffsets.begin(), lines.firstOffsets.end());
     }
     if (count == 0) return std::nullopt;
-    offsets.resize(std::min(offsets.size(), mostNamedLines));
+    offsets.resize(std::min(offsets.size(), mostNamed));
     const std::vector<std::uint64_t> numbers = lineNumbersAt(file_, options_.dialect, offsets);
     const std::string rule = fmt::format("A row has {} field{}, and nothing follows a closing quote.",
                                          layout_.names.size(), layout_.names.size() == 1 ? "" : "s");
     if (options_.refusesMalformedLines) throw Error("Line {} is malformed. {}", numbers.front(), rule);
     return fmt::format("Skipped {0} malformed line{1} of '{2}': line{1} {3}{4}. {5}", count, count == 1 ? "" : "s",
                        file_.path(), fmt::join(numbers, ", "), count > numbers.size() ? " and others" : "", rule);
+  }
+
+  std::optional<std::string> namesNotice() const {
+    std::vector<std::size_t> renamed;
+    for (const std::size_t position : layout_.repairedNames)
+      if (std::ranges::find(positions_, position) != positions_.end()) renamed.push_back(position);
+    if (renamed.empty()) return std::nullopt;
+    if (renamed.size() == 1)
+      return fmt::format("The name of column {} of '{}' is not valid UTF-8, so the column is called '{}'.",
+                         renamed[0] + 1, file_.path(), layout_.names[renamed[0]]);
+    std::vector<std::string> names;
+    for (std::size_t index = 0; index < std::min(renamed.size(), mostNamed); ++index)
+      names.push_back(fmt::format("'{}' (column {})", layout_.names[renamed[index]], renamed[index] + 1));
+    return fmt::format("The names of {} columns of '{}' are not valid UTF-8, so they are called {}{}.", renamed.size(),
+                       file_.path(), fmt::join(names, ", "), renamed.size() > names.size() ? " and others" : "");
   }
 
   const kembrik::InputFile& file_;
@@ -163,7 +178,10 @@ class Reader {
 
 Reading read(const std::string& path, const Options& options, std::uint64_t chunkSize) {
   const kembrik::InputFile file(path);
-  return whileReading(path, [&] { return Reader(file, options, chunkSize).read(); });
+  return whileReading(path, [&] {
+    const Options adapted = withLineEndsOf(file, options);
+    return Reader(file, adapted, chunkSize).read();
+  });
 }
 
 }  // namespace quenfold::ulmoq::csv

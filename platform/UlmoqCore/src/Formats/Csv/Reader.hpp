@@ -13,6 +13,9 @@ struct Reading {
   Table table;
   /// If malformed lines were skipped, a sentence that says how many and which. The user must get to see it.
   std::optional<std::string> notice;
+  /// If names of the columns read were not valid UTF-8, a sentence that says which and what they are now. The user
+  /// must get to see it too.
+  std::optional<std::string> namesNotice;
 };
 
 /// Small enough for a chunk's text and cells to stay in a processor's cache.
