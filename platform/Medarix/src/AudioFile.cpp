@@ -1,10 +1,13 @@
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <fcntl.h>
 #include <sndfile.h>
 
 #include <Kembrik/Error.hpp>
@@ -52,6 +55,14 @@ std::string secondsText(double seconds) {
   return {text, end};
 }
 
+/// A descriptor of its own for libsndfile, which closes it: it closes the one that it is given when it cannot open a
+/// file, whatever it is told, and another thread may have been given that number since.
+int descriptorFor(const kembrik::InputFile& input) {
+  const int copy = ::fcntl(input.descriptor(), F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) throw KBError("The audio file " + input.path() + " cannot be opened: " + std::strerror(errno) + ".");
+  return copy;
+}
+
 }  // namespace
 
 /// libsndfile reads through the descriptor of a file that the platform has opened and checked, never by the path.
@@ -61,7 +72,7 @@ struct MXAudioFile::Handle {
   SNDFILE* file;
 
   explicit Handle(const std::string& path)
-      : input(inputFile(path)), file(sf_open_fd(input.descriptor(), SFM_READ, &info, SF_FALSE)) {
+      : input(inputFile(path)), file(sf_open_fd(descriptorFor(input), SFM_READ, &info, SF_TRUE)) {
     // libsndfile keeps the reason for a failed opening where other threads may overwrite it, so the commonest, a file
     // that cannot be opened at all, has been told by the platform before.
     if (file == nullptr) throw KBError("The audio file " + path + " cannot be opened: " + ending(sf_strerror(nullptr)));

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <limits>
 #include <string>
+#include <thread>
 
 #include <Kembrik/Error.hpp>
 #include <Medarix/AudioFile.hpp>
@@ -66,6 +67,19 @@ TEST(AudioFile, NamesAFileThatCannotBeOpenedOrEndsEarly) {
   MXAudioFile cut(path);
   EXPECT_THAT(test::messageOf([&] { return allOf(cut); }),
               sentence(HasSubstr(path), HasSubstr("cannot be read after frame"), HasSubstr("of 40000")));
+}
+
+TEST(AudioFile, AFileThatCannotBeOpenedLeavesTheFilesOfOtherThreadsOpen) {
+  const test::TemporaryFolder folder;
+  const std::string good = test::writeSound(folder / "good.wav", test::noise(2000, 1), 16000);
+  const std::string text = folder.write("text.wav", "no sound at all");
+  const std::jthread refused([&](std::stop_token stop) {
+    while (!stop.stop_requested()) EXPECT_THROW(MXAudioFile{text}, KBError);
+  });
+  for (int round = 0; round < 3000; ++round) {
+    MXAudioFile file(good);
+    ASSERT_EQ(allOf(file).size(), 2000u) << "round " << round;
+  }
 }
 
 TEST(AudioFile, RefusesAtOnceWhatIsNotARegularFile) {
