@@ -156,6 +156,82 @@ TEST(LinearSolver, FitsASquaredLossExactlyOnNearlyCollinearFeatures) {
   }
 }
 
+/// The largest amount by which `model` misses the conditions of a minimum of the losses that `derivativesOf`
+/// differentiates by a row's scores plus the penalties: a weight that is not 0 must have its derivative balance its
+/// penalty, and one that is 0 a derivative no larger than its penalty.
+double largestViolation(const inferra::LinearModel& model, const inferra::SparseRows& rows, double l1, double l2,
+                        const std::function<void(std::size_t row, std::span<double> scores)>& derivativesOf) {
+  const std::size_t outputs = model.outputCount();
+  std::vector<double> gradient((rows.width + 1) * outputs), scores(outputs);
+  for (std::size_t row = 0; row < rows.rowCount(); ++row) {
+    model.score(rows.indicesOf(row), rows.valuesOf(row), scores);
+    derivativesOf(row, scores);
+    for (std::size_t entry = 0; entry < rows.indicesOf(row).size(); ++entry)
+      for (std::size_t output = 0; output < outputs; ++output)
+        gradient[rows.indicesOf(row)[entry] * outputs + output] += scores[output] * rows.valuesOf(row)[entry];
+    for (std::size_t output = 0; output < outputs; ++output) gradient[rows.width * outputs + output] += scores[output];
+  }
+  double largest = 0;
+  for (std::size_t index = 0; index < gradient.size(); ++index) {
+    const bool bias = index >= rows.width * outputs;
+    const double weight = bias ? model.biases()[index - rows.width * outputs] : model.weights()[index];
+    const double derivative = gradient[index] + (bias ? 0 : l2 * weight), penalty = bias ? 0 : l1;
+    largest = std::max(
+        largest, weight == 0 ? std::abs(derivative) - penalty : std::abs(derivative + std::copysign(penalty, weight)));
+  }
+  return largest;
+}
+
+TEST(LinearSolver, FitsAnL1PenaltyOnNearlyCollinearFeaturesInFewSweeps) {
+  const inferra::SparseRows rows = nearlyCollinear(3000);
+  std::vector<double> weights(rows.width);
+  kembrik::Random random(5);
+  for (double& weight : weights) weight = random.normal();
+  std::vector<double> targets;
+  std::vector<std::uint32_t> classes;
+  for (std::size_t row = 0; row < rows.rowCount(); ++row) {
+    double target = 2 + random.normal();
+    for (std::size_t entry = 0; entry < rows.indicesOf(row).size(); ++entry)
+      target += weights[rows.indicesOf(row)[entry]] * rows.valuesOf(row)[entry];
+    targets.push_back(target);
+    classes.push_back(target > 2 ? 1 : 0);
+  }
+  const SquaredLoss squared(targets);
+  const SoftmaxLoss softmax(classes, 2);
+  const auto squaredDerivatives = [&](std::size_t row, std::span<double> scores) { scores[0] -= targets[row]; };
+  const auto softmaxDerivatives = [&](std::size_t row, std::span<double> scores) {
+    inferra::softmax(scores);
+    scores[classes[row]] -= 1;
+  };
+  struct Case {
+    const Loss& loss;
+    std::function<void(std::size_t, std::span<double>)> derivativesOf;
+    double l1, l2;
+    std::size_t mostIterations, mostSweeps;
+  };
+  // Proximal gradients on the diagonal alone take hundreds of sweeps for each iteration here.
+  for (const auto& [loss, derivativesOf, l1, l2, mostIterations, mostSweeps] :
+       {Case{squared, squaredDerivatives, 30, 0.01, 2, 4},
+        {squared, squaredDerivatives, 300, 0, 2, 4},
+        {softmax, softmaxDerivatives, 5, 0.1, 8, 40}}) {
+    SCOPED_TRACE(testing::Message() << loss.outputCount() << " outputs, L1 " << l1);
+    std::size_t iterations = 0;
+    const SparseDesign sparse(rows);
+    const CountingDesign design(sparse);
+    const auto model = fitLinear(design, loss,
+                                 {.method = Method::newton,
+                                  .maxIterations = 50,
+                                  .l1 = l1,
+                                  .l2 = l2,
+                                  .tolerance = 1e-4,
+                                  .onIteration = [&](std::size_t, double) { ++iterations; }});
+    EXPECT_LE(iterations, mostIterations);
+    EXPECT_LE(design.sweeps(), mostSweeps);
+    EXPECT_LT(largestViolation(model, rows, l1, l2, derivativesOf), 1e-3);
+    EXPECT_GT(std::ranges::count(model.weights(), 0.0), 5);  // the penalty holds some weights at 0 exactly
+  }
+}
+
 TEST(LinearSolver, DesignsFormTheSecondDerivativesThatTheirSweepsMultiplyBy) {
   // Two outputs, whose second derivatives differ from row to row; the matrix's column for each parameter must be what
   // a sweep gives for that parameter's unit vector.
@@ -211,12 +287,21 @@ TEST(LinearSolver, DoesNotDependOnTheNumberOfThreads) {
   std::vector<double> targets;
   for (std::size_t row = 0; row < collinear.rowCount(); ++row)
     targets.push_back(collinear.valuesOf(row)[20] + static_cast<double>(collinear.indicesOf(row)[3] % 5));
+  std::vector<std::uint32_t> classes;
+  for (const double target : targets) classes.push_back(target > 2 ? 1 : 0);
   const std::function<std::vector<double>()> fits[] = {
       [&] {
         return fitLinear(DenseDesign(clouds.dense()), SoftmaxLoss(clouds.classes, 3), {.maxIterations = 5}).weights();
       },
       [&] {  // with the second derivatives formed on many columns at once
         return fitLinear(SparseDesign(collinear), SquaredLoss(targets), {.method = Method::newton, .l2 = 0.01})
+            .weights();
+      },
+      [&] {  // and factorised under an L1 penalty
+        return fitLinear(SparseDesign(collinear), SquaredLoss(targets), {.method = Method::newton, .l1 = 30}).weights();
+      },
+      [&] {
+        return fitLinear(SparseDesign(collinear), SoftmaxLoss(classes, 2), {.method = Method::newton, .l1 = 5})
             .weights();
       }};
   for (const auto& weights : fits) {

@@ -30,6 +30,12 @@ constexpr double exactResidual = 1e-8;
 /// How a proximal step's estimate of the curvature eases off after each success.
 constexpr double relaxation = 0.9;
 constexpr int mostHalvings = 30;
+/// A quadratic model under an L1 penalty is minimised by alternating directions, with a pull of this share of the
+/// second derivatives, for up to so many alternations, checked this often, and then by up to so many rounds of its own.
+constexpr double pullShare = 0.1;
+constexpr std::size_t mostAlternations = 100, alternationsBetweenChecks = 10, mostRounds = 50;
+/// The rounds end once one leaves this share of the subgradient or more: they are down to rounding.
+constexpr double stall = 0.9;
 /// A step must bring this share of the decrease that its slope promises.
 constexpr double sufficientDecrease = 1e-4;
 /// A relative decrease below this is rounding.
@@ -181,15 +187,22 @@ InnerSolution newtonStep(const Objective& objective, const Vector& slope, double
   return {step, count};
 }
 
+/// A Newton step under an L1 penalty, and whether it reached its goal.
+struct ProximalSolution {
+  Vector step;
+  bool finished;
+};
+
 /// The Newton step under an L1 penalty: minimises the quadratic model plus the penalty by accelerated proximal
-/// gradients.
-Vector proximalNewtonStep(const Objective& objective, const Point& from, const Vector& slope) {
+/// gradients, in up to `mostSteps` inner steps.
+ProximalSolution proximalNewtonStep(const Objective& objective, const Point& from, const Vector& slope,
+                                    std::size_t mostSteps) {
   const Vector& diagonal = objective.diagonal();
   const double goal = (slope.square() / diagonal).sum() * roughResidual * roughResidual;
   Vector step = Vector::Zero(objective.size());
   Vector curvedStep = step, lead = step, curvedLead = step;
   double stiffness = 1, run = 0;
-  for (std::size_t count = 0; count < mostInnerSteps; ++count) {
+  for (std::size_t count = 0; count < mostSteps; ++count) {
     const Vector reach = 1 / (stiffness * diagonal);
     const Vector target = from.parameters + lead - reach * (from.gradient + curvedLead);
     const Vector next = shrunk(target, reach * objective.l1()) - from.parameters;
@@ -200,7 +213,7 @@ Vector proximalNewtonStep(const Objective& objective, const Point& from, const V
       stiffness *= 2;
       continue;
     }
-    if (allowed * stiffness <= goal) return next;
+    if (allowed * stiffness <= goal) return {next, true};
 
     run = dot(move / reach, next - step) < 0 ? 0 : run + 1;  // momentum that has turned uphill is dropped
     const double momentum = run / (run + 3);
@@ -210,8 +223,182 @@ Vector proximalNewtonStep(const Objective& objective, const Point& from, const V
     curvedStep = curvedNext;
     stiffness *= relaxation;
   }
-  return step;
+  return {step, false};
 }
+
+/// The second derivatives at a point as a full matrix, and the factors of that matrix with a pull of `pullShare` of its
+/// diagonal added, or nothing if those are not positive definite in floating point.
+struct FormedCurvature {
+  explicit FormedCurvature(const Objective& objective) : matrix(objective.curvatureMatrix()) {
+    matrix.triangularView<Eigen::StrictlyUpper>() = matrix.transpose();
+    pulls = pullShare * matrix.diagonal().array();
+    Eigen::MatrixXd pulled = matrix;
+    pulled.diagonal() += pulls.matrix();
+    // Eigen's products divide their work evenly among OpenMP's threads, so it gets only the idle processors.
+    const kembrik::ThreadLimit limit(kembrik::freeThreadCount());
+    pulledFactors.emplace(pulled);
+    if (pulledFactors->info() != Eigen::Success) pulledFactors.reset();
+  }
+
+  Eigen::MatrixXd matrix;
+  Vector pulls;
+  std::optional<Eigen::LLT<Eigen::MatrixXd>> pulledFactors;
+};
+
+/// Minimises a quadratic model plus an L1 penalty, given its second derivatives and its value besides the penalty, with
+/// its gradient, at a point.
+class PenalisedModel {
+ public:
+  /// The second derivatives, the point and the penalty must outlive the model.
+  PenalisedModel(const FormedCurvature& curvature, const Point& from, const Vector& l1)
+      : formed_(curvature),
+        curvature_(curvature.matrix),
+        from_(from),
+        l1_(l1),
+        target_(from.parameters),
+        slope_(from.gradient) {}
+
+  /// The step to the minimum, sought until the subgradient of least size has shrunk to `share` of what it is at the
+  /// start, as measured on the `scales` of the parameters. Alternating directions find the signs and most of the way
+  /// on one factorisation, however collinear the features are; where that is not enough, rounds that sweep the
+  /// parameters once by coordinate descent and take a Newton step on those that are not zero, with their signs held,
+  /// finish the search.
+  [[nodiscard]] Vector step(const Vector& scales, double share) {
+    scales_ = &scales;
+    const double goal = size() * share * share;
+    if (goal == 0) return Vector::Zero(target_.size());
+    alternate(std::max(goal, size() * roughResidual * roughResidual));
+    double last = size();
+    for (std::size_t round = 0; round < mostRounds && last > goal; ++round) {
+      sweep();
+      newtonStep();
+      slope_ = from_.gradient + (curvature_ * (target_ - from_.parameters).matrix()).array();  // without drift
+      if (size() >= stall * std::exchange(last, size())) break;
+    }
+    return target_ - from_.parameters;
+  }
+
+ private:
+  /// The size of the model's subgradient of least size at `target`, where its gradient besides the penalty is
+  /// `slope`.
+  [[nodiscard]] double size(const Vector& target, const Vector& slope) const {
+    return ((target == 0).select(shrunk(slope, l1_), slope + l1_ * target.sign()).square() / *scales_).sum();
+  }
+  [[nodiscard]] double size() const { return size(target_, slope_); }
+
+  /// How much lower the model is at `target`, where its gradient besides the penalty is `slope`, than at the point.
+  [[nodiscard]] double fall(const Vector& target, const Vector& slope) const {
+    const Vector step = target - from_.parameters;
+    return -(dot(from_.gradient + slope, step) / 2 + dot(l1_, target.abs() - from_.parameters.abs()));
+  }
+
+  /// Alternates between minimising the quadratic model with a pull towards the penalised copy of the parameters and
+  /// shrinking that copy, until the copy's subgradient is down to `goal` or for long enough, and takes the copy
+  /// whenever it is lower. The copy starts at the point, and the pull's running sum where the point would be a
+  /// minimum.
+  void alternate(double goal) {
+    if (!formed_.pulledFactors) return;  // the rounds must do
+    const Eigen::LLT<Eigen::MatrixXd>& factors = *formed_.pulledFactors;
+    const Vector& pulls = formed_.pulls;
+    const Vector constant = slope_ - (curvature_ * target_.matrix()).array();
+    Vector copy = target_, sum = -slope_ / pulls;
+    for (std::size_t count = 1; count <= mostAlternations; ++count) {
+      const Vector minimum = factors.solve((pulls * (copy - sum) - constant).matrix()).array();
+      copy = shrunk(minimum + sum, l1_ / pulls);
+      sum += minimum - copy;
+      if (count % alternationsBetweenChecks != 0 || !copy.allFinite()) continue;
+      Vector slope = constant + (curvature_ * copy.matrix()).array();
+      if (!(fall(copy, slope) > fall(target_, slope_))) continue;
+      target_ = copy, slope_ = std::move(slope);
+      if (size() <= goal) return;
+    }
+  }
+
+  /// Sets each parameter in turn to where the model is least, the others held.
+  void sweep() {
+    for (Eigen::Index index = 0; index < target_.size(); ++index) {
+      const double curvature = curvature_(index, index);
+      const double moved = target_[index] - slope_[index] / curvature;
+      const double reach = l1_[index] / curvature;
+      const double next = moved - std::clamp(moved, -reach, reach);
+      const double change = next - target_[index];
+      if (change == 0) continue;
+      target_[index] = next;
+      slope_ += change * curvature_.col(index).array();
+    }
+  }
+
+  /// The second derivatives times `change`, which is not zero only for the parameters in `moving`.
+  [[nodiscard]] Vector curvedBy(const std::vector<Eigen::Index>& moving, const Vector& change) const {
+    Vector curved = Vector::Zero(target_.size());
+    for (std::size_t index = 0; index < moving.size(); ++index)
+      if (const double part = change[static_cast<Eigen::Index>(index)]; part != 0)
+        curved += part * curvature_.col(moving[index]).array();
+    return curved;
+  }
+
+  /// How much the model falls by `change` of the parameters in `moving`, which multiplied by the second derivatives
+  /// gives `curved`.
+  [[nodiscard]] double decrease(const std::vector<Eigen::Index>& moving, const Vector& change,
+                                const Vector& curved) const {
+    double rise = 0;
+    for (std::size_t index = 0; index < moving.size(); ++index) {
+      const Eigen::Index parameter = moving[index];
+      const double part = change[static_cast<Eigen::Index>(index)];
+      rise += part * (slope_[parameter] + curved[parameter] / 2) +
+              l1_[parameter] * (std::abs(target_[parameter] + part) - std::abs(target_[parameter]));
+    }
+    return -rise;
+  }
+
+  /// The Newton step on the parameters that are not zero or not penalised, for the signs that they have, as far along
+  /// as the model falls most: to its end, or to where one of them reaches zero.
+  void newtonStep() {
+    std::vector<Eigen::Index> moving;
+    for (Eigen::Index index = 0; index < target_.size(); ++index)
+      if (target_[index] != 0 || l1_[index] == 0) moving.push_back(index);
+    if (moving.empty()) return;
+    const auto count = static_cast<Eigen::Index>(moving.size());
+    Eigen::MatrixXd block(count, count);
+    Vector rise(count);
+    for (Eigen::Index column = 0; column < count; ++column) {
+      for (Eigen::Index row = column; row < count; ++row) block(row, column) = curvature_(moving[row], moving[column]);
+      rise[column] = slope_[moving[column]] + l1_[moving[column]] * (target_[moving[column]] > 0 ? 1.0 : -1.0);
+    }
+    Eigen::LLT<Eigen::MatrixXd> factors;
+    {
+      const kembrik::ThreadLimit limit(kembrik::freeThreadCount());
+      factors.compute(block);
+    }
+    if (factors.info() != Eigen::Success) return;  // the sweeps must do
+    const Vector change = -factors.solve(rise.matrix()).array();
+    if (!change.allFinite()) return;
+
+    // Along the step the model is convex, and quadratic between the points where a parameter reaches zero.
+    const Vector curved = curvedBy(moving, change);
+    double bestShare = 1, fall = decrease(moving, change, curved);
+    Eigen::Index stopper = count;  // the parameter that reaches zero at the best point, if any
+    for (Eigen::Index index = 0; index < count; ++index) {
+      const double now = target_[moving[index]];
+      if (l1_[moving[index]] == 0 || now * (now + change[index]) > 0) continue;
+      const double share = -now / change[index];
+      if (const double shareFall = decrease(moving, share * change, share * curved); shareFall > fall)
+        bestShare = share, fall = shareFall, stopper = index;
+    }
+    if (!(fall > 0)) return;
+    Vector moved = bestShare * change;
+    if (stopper < count) moved[stopper] = -target_[moving[stopper]];  // exactly to zero
+    for (Eigen::Index index = 0; index < count; ++index) target_[moving[index]] += moved[index];
+  }
+
+  const FormedCurvature& formed_;
+  const Eigen::MatrixXd& curvature_;
+  const Point& from_;
+  const Vector& l1_;
+  const Vector* scales_ = nullptr;
+  Vector target_;  ///< Where the step leads.
+  Vector slope_;   ///< The model's gradient there, besides the penalty.
+};
 
 /// The last few steps and what they did to the gradient: the curvature as L-BFGS knows it.
 class History {
@@ -269,10 +456,11 @@ inferra::LinearModel fitLinear(const Design& design, const Loss& loss, const Lin
   // solve by conjugate gradients counts as spent before it starts: on nearly collinear features it takes all its steps.
   const std::size_t outputs = loss.outputCount();
   const auto parameters = static_cast<double>((design.width() + 1) * outputs);
-  bool factorises = newton && options.l1 == 0 && (design.width() + 1) * outputs <= mostDirectParameters;
-  const double factorising = factorises ? design.curvatureWork(outputs) + pairCost * design.curvatureWork(1) +  // pairs
-                                              factorisingCost * parameters * parameters * parameters / 6
-                                        : 0;
+  const bool direct = newton && (design.width() + 1) * outputs <= mostDirectParameters;
+  bool factorises = direct && options.l1 == 0;
+  const double factorising = direct ? design.curvatureWork(outputs) + pairCost * design.curvatureWork(1) +  // pairs
+                                          factorisingCost * parameters * parameters * parameters / 6
+                                    : 0;
   const double innerStep = static_cast<double>(design.entryCount()) * (2 * static_cast<double>(outputs) + entryCost);
   double spent = loss.isQuadratic() ? static_cast<double>(mostInnerSteps) * innerStep : 0;
   Objective objective(design, loss, options);
@@ -293,13 +481,30 @@ inferra::LinearModel fitLinear(const Design& design, const Loss& loss, const Lin
     spent += static_cast<double>(solution.count) * (innerStep + (factors ? 2 * parameters * parameters : 0));
     return std::move(solution.step);
   };
+  // Under an L1 penalty, the quadratic model is minimised on the second derivatives as a matrix once proximal gradients
+  // cost more than forming them: at once for a quadratic loss, whose second derivatives are formed only once, and
+  // otherwise from the first step that proximal gradients have not found within that cost, if that is below their most.
+  const double affordable = factorising / innerStep;
+  const bool mayForm = direct && options.l1 > 0 && affordable < static_cast<double>(mostInnerSteps);
+  bool forms = mayForm && loss.isQuadratic();
+  std::optional<FormedCurvature> formed;
+  const auto penalisedStepFor = [&](const Point& from, const Vector& slope) {
+    if (!forms) {
+      const std::size_t steps = mayForm ? static_cast<std::size_t>(affordable) + 1 : mostInnerSteps;
+      ProximalSolution solution = proximalNewtonStep(objective, from, slope, steps);
+      if (solution.finished || !mayForm) return std::move(solution.step);
+      forms = true;
+    }
+    if (!formed || !loss.isQuadratic()) formed.emplace(objective);
+    return PenalisedModel(*formed, from, objective.l1()).step(objective.diagonal(), residual);
+  };
   History history;
   Point point = objective.at(Vector::Zero(objective.size()));
   for (std::size_t iteration = 1; iteration <= options.maxIterations; ++iteration) {
     const Vector slope = objective.slopeAt(point);
     if (slope.abs().maxCoeff() <= options.tolerance) break;
     const Vector step = !newton          ? history.step(slope, objective.diagonal())
-                        : options.l1 > 0 ? proximalNewtonStep(objective, point, slope)
+                        : options.l1 > 0 ? penalisedStepFor(point, slope)
                                          : newtonStepFor(slope);
     std::optional<Point> next = searchLine(objective, point, slope, options.stepSize * step, !newton);
     if (!next) break;
