@@ -95,13 +95,14 @@ class Turns {
   Turns& operator=(const Turns&) = delete;
   ~Turns();
 
-  /// A turn, taken when it is made: it waits until fewer turns are taken than the free threads. It is given back when
-  /// it goes.
+  /// A turn of a group's, held while it lives.
   class Turn {
    public:
+    /// Waits until fewer turns of `turns` are taken than the free threads, then takes one.
     explicit Turn(Turns& turns) : turns_(turns) { turns_.take(); }
     Turn(const Turn&) = delete;
     Turn& operator=(const Turn&) = delete;
+    /// Gives the turn back.
     ~Turn() { turns_.give(); }
 
    private:
