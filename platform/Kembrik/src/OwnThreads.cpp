@@ -1,6 +1,7 @@
 #include "OwnThreads.hpp"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include <pthread.h>
+#include <unistd.h>
 
 namespace quenfold::kembrik::own {
 namespace {
@@ -21,14 +23,14 @@ double secondsOn(clockid_t clock) {
 
 }  // namespace
 
-/// What is known of one thread. Only its own thread changes `depth` and `slot`.
+/// What is known of one thread. Only its own thread changes `slot`, and `atWork` but at its end.
 struct Thread {
   clockid_t clock{};
+  int id = 0;
   double counted = 0;  // its processor time when it was last summed, under the registry's lock
   std::atomic<bool> worker = false;
   std::atomic<bool> atWork = false;
   std::atomic<bool> workedSinceSum = false;
-  int depth = 0;
   std::atomic<int> slot = -1;
 };
 
@@ -58,10 +60,21 @@ class Registry {
     return total_;
   }
 
+  std::vector<int> ownIds() {
+    std::vector<int> ids;
+    const std::scoped_lock lock(mutex_);
+    for (const Record* record : records_)
+      if (record->worker.load(std::memory_order_relaxed) || record->atWork.load(std::memory_order_relaxed))
+        ids.push_back(record->id);
+    return ids;
+  }
+
  private:
   void count(Record& record) {
     const double now = secondsOn(record.clock);
-    const bool own = record.worker || record.atWork || record.workedSinceSum.exchange(record.atWork);
+    const bool atWork = record.atWork.load(std::memory_order_relaxed);
+    const bool own = record.worker.load(std::memory_order_relaxed) || atWork ||
+                     record.workedSinceSum.exchange(atWork, std::memory_order_relaxed);
     if (own) total_ += std::max(0.0, now - record.counted);
     record.counted = std::max(record.counted, now);
   }
@@ -76,25 +89,83 @@ Registry& registry() {
   return registry;
 }
 
-/// The calling thread's record, made on first use and removed when the thread ends.
+/// The callers that have been at work: the first 64 keep a slot for the rest of their life, the rest are counted while
+/// at work.
+constinit std::atomic<std::uint64_t> slots = 0;
+constinit std::array<std::atomic<const Record*>, 64> owners{};
+constinit std::atomic<std::size_t> unslotted = 0;
+
+void takeSlot(Record& record) {
+  std::uint64_t taken = slots.load();
+  while (~taken != 0 && !slots.compare_exchange_weak(taken, taken | (taken + 1))) {
+  }
+  if (~taken == 0) return;
+  const int slot = std::countr_one(taken);
+  owners[static_cast<std::size_t>(slot)].store(&record);
+  record.slot.store(slot, std::memory_order_relaxed);
+}
+
+void releaseSlot(Record& record) {
+  const int slot = record.slot.exchange(-1);
+  if (slot < 0) return;
+  owners[static_cast<std::size_t>(slot)].store(nullptr);
+  slots &= ~(std::uint64_t{1} << slot);
+}
+
+/// The calling thread's record, made on first use and removed when the thread ends. Marking work is on the path of
+/// every call of the core's interface, so the thread's own variables are reached directly.
+[[gnu::tls_model("initial-exec")]] constinit thread_local Record* current = nullptr;
+[[gnu::tls_model("initial-exec")]] constinit thread_local int depth = 0;
+
+/// Records of threads that ended, for new threads to take. Records are never freed, so that a caller's share may still
+/// read one whose thread has just ended.
+class Spares {
+ public:
+  Record& take() {
+    const std::scoped_lock lock(mutex_);
+    if (spares_.empty()) return *new Record;
+    Record& record = *spares_.back();
+    spares_.pop_back();
+    record.worker = false;
+    record.workedSinceSum = false;
+    return record;
+  }
+  void give(Record& record) {
+    const std::scoped_lock lock(mutex_);
+    spares_.push_back(&record);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<Record*> spares_;
+};
+
+Spares& spares() {
+  static Spares& spares = *new Spares;
+  return spares;
+}
+
 Record& mine() {
+  if (current != nullptr) return *current;
   struct Entry {
-    Entry() : added(::pthread_getcpuclockid(::pthread_self(), &record.clock) == 0) {
+    Entry() : record(spares().take()), added(::pthread_getcpuclockid(::pthread_self(), &record.clock) == 0) {
+      record.id = static_cast<int>(::gettid());
       if (added) registry().add(record);
     }
     ~Entry() {
+      current = nullptr;
+      if (record.atWork.exchange(false) && record.slot < 0) --unslotted;
+      releaseSlot(record);
       if (added) registry().remove(record);
+      spares().give(record);
     }
-    Record record;
+    Record& record;
     bool added;
   };
   static thread_local Entry entry;
+  current = &entry.record;
   return entry.record;
 }
-
-/// The callers at work: one bit for each of the first 64, and a count of those beyond.
-constinit std::atomic<std::uint64_t> slots = 0;
-constinit std::atomic<std::size_t> unslotted = 0;
 
 }  // namespace
 
@@ -106,27 +177,21 @@ void joinAsWorker() {
 }
 
 void enterWork() {
+  if (depth++ > 0) return;
   Record& record = mine();
-  if (record.depth++ > 0 || record.worker) return;
-  std::uint64_t taken = slots.load();
-  while (~taken != 0 && !slots.compare_exchange_weak(taken, taken | (taken + 1))) {
-  }
-  if (~taken == 0)
-    ++unslotted;
-  else
-    record.slot = std::countr_one(taken);
-  record.workedSinceSum = true;
-  record.atWork = true;
+  if (record.worker.load(std::memory_order_relaxed)) return;
+  if (record.slot.load(std::memory_order_relaxed) < 0) takeSlot(record);
+  if (record.slot.load(std::memory_order_relaxed) < 0) ++unslotted;
+  record.workedSinceSum.store(true, std::memory_order_relaxed);
+  record.atWork.store(true, std::memory_order_release);
 }
 
 void leaveWork() {
-  Record& record = mine();
-  if (--record.depth > 0 || record.worker) return;
-  record.atWork = false;
-  if (const int slot = record.slot.exchange(-1); slot < 0)
-    --unslotted;
-  else
-    slots &= ~(std::uint64_t{1} << slot);
+  if (--depth > 0 || current == nullptr) return;
+  Record& record = *current;
+  if (record.worker.load(std::memory_order_relaxed)) return;
+  record.atWork.store(false, std::memory_order_release);
+  if (record.slot.load(std::memory_order_relaxed) < 0) --unslotted;
 }
 
 const Thread& self() { return mine(); }
@@ -134,15 +199,24 @@ const Thread& self() { return mine(); }
 Callers callers() { return callers(mine()); }
 
 Callers callers(const Thread& who) {
-  const std::uint64_t taken = slots.load(std::memory_order_relaxed);
-  const std::size_t count = static_cast<std::size_t>(std::popcount(taken)) + unslotted.load(std::memory_order_relaxed);
+  std::size_t count = unslotted.load(std::memory_order_relaxed);
+  std::size_t place = 0;
   const int slot = who.slot.load(std::memory_order_relaxed);
-  if (!who.atWork || who.worker) return {count + 1, count};
-  if (slot < 0) return {std::max<std::size_t>(count, 1), std::max<std::size_t>(count, 1) - 1};
-  const std::uint64_t below = (std::uint64_t{1} << slot) - 1;
-  return {std::max<std::size_t>(count, 1), static_cast<std::size_t>(std::popcount(taken & below))};
+  for (std::uint64_t taken = slots.load(std::memory_order_relaxed); taken != 0; taken &= taken - 1) {
+    const int index = std::countr_zero(taken);
+    const Record* owner = owners[static_cast<std::size_t>(index)].load(std::memory_order_acquire);
+    if (owner == nullptr || !owner->atWork.load(std::memory_order_acquire)) continue;
+    ++count;
+    place += index < slot;
+  }
+  if (!who.atWork.load(std::memory_order_relaxed) || who.worker.load(std::memory_order_relaxed))
+    return {count + 1, count};
+  count = std::max<std::size_t>(count, 1);
+  return {count, slot < 0 ? count - 1 : std::min(place, count - 1)};
 }
 
 double processorSeconds() { return registry().sum(); }
+
+std::vector<int> threadIds() { return registry().ownIds(); }
 
 }  // namespace quenfold::kembrik::own

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 /// Which threads do the library's work, and how much processor time they have used.
 ///
@@ -29,6 +30,9 @@ struct Callers {
 };
 [[nodiscard]] Callers callers();
 [[nodiscard]] Callers callers(const Thread& who);
+
+/// The system's ids of the threads that are the library's at the moment: its workers and the callers at work.
+[[nodiscard]] std::vector<int> threadIds();
 
 /// The processor time in seconds that the library's threads have used while they were its own, since the process
 /// started or a little later; it never falls. About one system call for each thread that is or was the library's.

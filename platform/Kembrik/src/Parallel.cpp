@@ -62,7 +62,8 @@ constexpr double firstSpan = 0.01;
 /// The processors that this process may use and that no work but the library's keeps busy, as last judged.
 ///
 /// Busy processors are read per processor, over the set that the process may run on, less the time of the library's
-/// own threads; a control group's quota bounds them too, less what the group's other processes use of it. Any thread
+/// own threads; a control group's quota bounds them too, less what the group's other processes use of it. Where the set
+/// is the whole machine, the threads of others that are ready to run now bound them as well. Any thread
 /// may ask; one takes the reading while the others use the last figure.
 class IdleProcessors {
  public:
@@ -107,11 +108,26 @@ class IdleProcessors {
       if (reading.wall - earlier->wall >= judgedSpan) break;
     }
     remember(reading);
-    const double idle = reading.busy < 0 ? static_cast<double>(cpus_.size())
-                                         : idleProcessors(*earlier, reading, cpus_.size(), quotaProcessors());
+    double idle = reading.busy < 0 ? static_cast<double>(cpus_.size())
+                                   : idleProcessors(*earlier, reading, cpus_.size(), quotaProcessors());
+    // Busy times over less than the judged span are too coarse to go by where the count of others is at hand.
+    if (cpus_.size() == online_)
+      idle = reading.wall - earlier->wall < judgedSpan ? idleNow() : std::min(idle, idleNow());
     idle_.store(idle, std::memory_order_relaxed);
     takenAt_.store(reading.wall, std::memory_order_relaxed);
     ready_.store(true, std::memory_order_release);
+  }
+
+  /// Where the process may use every processor of the machine, the count of threads of others that are ready to run
+  /// now tells of a load sooner than busy times can: the processors less the smaller of the last two counts, so that
+  /// a thread that wakes for a moment elsewhere does not shrink the next team.
+  double idleNow() {
+    const std::optional<std::size_t> runnable = runnableThreads();
+    if (!runnable) return static_cast<double>(online_);
+    const std::size_t own = runnableAmong(own::threadIds());
+    const std::size_t others = *runnable > own ? *runnable - own : 0;
+    const std::size_t fewer = std::min(others, std::exchange(othersBefore_, others));
+    return fewer < online_ ? static_cast<double>(online_ - fewer) : 0.0;
   }
 
   LoadReading read() const {
@@ -149,6 +165,8 @@ class IdleProcessors {
   }
 
   std::mutex mutex_;
+  const std::size_t online_ = static_cast<std::size_t>(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)));
+  std::size_t othersBefore_ = std::numeric_limits<std::size_t>::max();  // so that the first count stands alone
   const std::optional<GroupQuota> quota_ = tightestQuota();
   std::vector<std::size_t> cpus_;
   std::array<LoadReading, 12> readings_{};

@@ -24,6 +24,12 @@ std::optional<std::string> contentsOf(const std::string& path) {
   return text;
 }
 
+/// Whether a thread's "1234 (name) R ..." says that it runs or is ready to. The name may hold spaces and parentheses.
+bool isRunnable(std::string_view status) {
+  const std::size_t close = status.rfind(')');
+  return close != std::string_view::npos && close + 2 < status.size() && status[close + 2] == 'R';
+}
+
 /// The next whole number of `rest`, after spaces; nothing at the end of the line.
 std::optional<unsigned long long> nextNumber(std::string_view& rest) {
   while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
@@ -65,6 +71,31 @@ std::optional<double> busySeconds(const std::vector<std::size_t>& cpus, const st
   }
   if (found == 0) return std::nullopt;
   return static_cast<double>(busy) * tick;
+}
+
+// The fourth field of "0.52 0.58 0.59 3/467 12345".
+std::optional<std::size_t> runnableThreads(const std::string& root) {
+  const std::optional<std::string> text = contentsOf(root + "proc/loadavg");
+  if (!text) return std::nullopt;
+  std::string_view rest = *text;
+  for (int field = 0; field < 3; ++field) {
+    const std::size_t space = rest.find(' ');
+    if (space == std::string_view::npos) return std::nullopt;
+    rest.remove_prefix(space + 1);
+  }
+  std::size_t runnable = 0;
+  const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), runnable);
+  if (error != std::errc() || end == rest.data() || *end != '/') return std::nullopt;
+  return runnable;
+}
+
+std::size_t runnableAmong(const std::vector<int>& threads, const std::string& root) {
+  std::size_t runnable = 0;
+  for (const int thread : threads) {
+    const std::optional<std::string> status = contentsOf(root + "proc/self/task/" + std::to_string(thread) + "/stat");
+    runnable += status && isRunnable(*status);
+  }
+  return runnable;
 }
 
 double idleProcessors(const LoadReading& earlier, const LoadReading& later, std::size_t processors,

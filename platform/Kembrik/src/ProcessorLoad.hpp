@@ -13,6 +13,14 @@ namespace quenfold::kembrik {
 /// gave to others counts as busy. One small file is read, whose figures have a resolution of a hundredth of a second.
 [[nodiscard]] std::optional<double> busySeconds(const std::vector<std::size_t>& cpus, const std::string& root = "/");
 
+/// The threads of the whole system that are running or ready to, the caller included; nothing if the system does not
+/// say. One small file is read.
+[[nodiscard]] std::optional<std::size_t> runnableThreads(const std::string& root = "/");
+
+/// How many of this process's threads `threads` (by their system ids) are running or ready to. One file is read for
+/// each, a few microseconds each.
+[[nodiscard]] std::size_t runnableAmong(const std::vector<int>& threads, const std::string& root = "/");
+
 /// What is known of the processors at one moment, in seconds from some fixed start.
 struct LoadReading {
   double wall = 0;

@@ -84,6 +84,25 @@ TEST(Parallel, BusyTimeIsReadForTheProcessorsOfTheSetAlone) {
   EXPECT_EQ(busySeconds({0}, root), std::nullopt);
 }
 
+TEST(Parallel, RunnableThreadsAreReadFromTheSystemAndThisProcess) {
+  const test::TemporaryFolder proc;
+  const std::string root = proc.path() + "/";
+  EXPECT_EQ(runnableThreads(root), std::nullopt);
+  EXPECT_EQ(runnableAmong({100}, root), 0u);  // a thread whose state cannot be read
+  proc.write("proc/loadavg", "7.52 3.10 1.20 11/467 12345\n");
+  proc.write("proc/self/task/100/stat", "100 (trainer) R 1 100 100 0 -1");
+  proc.write("proc/self/task/101/stat", "101 (a (strange) R name) R 1 100 100 0 -1");
+  proc.write("proc/self/task/102/stat", "102 (waits) S 1 100 100 0 -1");
+  proc.write("proc/self/task/103/stat", "103 (cut short)");
+  EXPECT_EQ(runnableThreads(root), 11u);
+  EXPECT_EQ(runnableAmong({100, 101, 102, 103, 104}, root), 2u);
+  EXPECT_EQ(runnableAmong({102}, root), 0u);
+  for (const char* wrong : {"0.00 0.00 0.00 none\n", "0.00 0.00\n", "0.00 0.00 0.00 3\n"}) {
+    proc.write("proc/loadavg", wrong);
+    EXPECT_EQ(runnableThreads(root), std::nullopt) << wrong;
+  }
+}
+
 TEST(Parallel, IdleProcessorsAreThoseThatOnlyTheLibraryOrNothingKeepsBusy) {
   struct Case {
     LoadReading later;

@@ -13,6 +13,7 @@ namespace {
 
 /// Refuses a sample of `column`, all doubles, that is not a finite number: no statistic of a window could hold it.
 void requireFinite(const VxUntypedColumn& column, const std::string& name, const std::string& file) {
+  if (allFinite(column)) return;
   const std::vector<double> samples = VxDataColumn<double>::from(column).toArray();
   const auto odd = std::ranges::find_if(samples, [](double sample) { return !std::isfinite(sample); });
   if (odd != samples.end())
@@ -21,6 +22,12 @@ void requireFinite(const VxUntypedColumn& column, const std::string& name, const
 }
 
 }  // namespace
+
+bool allFinite(const VxUntypedColumn& doubles) {
+  if (doubles.dropMissing().count() != doubles.count()) return false;
+  const std::optional<double> total = VxDataColumn<double>::from(doubles).sum();
+  return !total || std::isfinite(*total);
+}
 
 VxDataTable samplesOf(const VxDataTable& recording, const std::vector<std::string>& features, const std::string& file) {
   using ValueType = VxDataValue::ValueType;

@@ -13,6 +13,10 @@ namespace quenfold {
 [[nodiscard]] VxDataTable samplesOf(const VxDataTable& recording, const std::vector<std::string>& features,
                                     const std::string& file);
 
+/// Whether a column of doubles holds no missing cell and only finite numbers, found by the table's own sum, without
+/// reading the cells one by one: a sum is finite only if every term is.
+[[nodiscard]] bool allFinite(const VxUntypedColumn& doubles);
+
 /// One row, with each of the `features` of `samples` as a sequence of its cells in order.
 [[nodiscard]] VxDataTable sequencesOf(const VxDataTable& samples, const std::vector<std::string>& features);
 

@@ -12,6 +12,8 @@
 #include <quenfold/Wrappers/Log.hpp>
 #include <quenfold/Wrappers/Vocabulary.hpp>
 
+#include "Models/Tasks/ActivityClassification/SensorColumns.hpp"
+
 namespace quenfold {
 namespace {
 
@@ -50,6 +52,7 @@ void requireDoubles(const VxUntypedColumn& samples, const VxDataTable& table, co
 /// `firstSamples` holds the position in `samples` of the first sample of each input row.
 void requireFinite(const VxUntypedColumn& samples, const std::string& feature,
                    const std::vector<std::int64_t>& firstSamples) {
+  if (allFinite(samples)) return;
   const std::vector<double> values = VxDataColumn<double>::from(samples).toArray();
   const auto odd = std::ranges::find_if(values, [](double sample) { return !std::isfinite(sample); });
   if (odd == values.end()) return;
