@@ -36,19 +36,17 @@ struct Thread {
 
 namespace {
 
-using Record = Thread;
-
 /// Every thread that has done the library's work and still runs, and the time that those that ended had used. It is
 /// never destroyed, since threads may end after the static objects of the process are gone.
 class Registry {
  public:
-  void add(Record& record) {
+  void add(Thread& record) {
     const std::scoped_lock lock(mutex_);
     record.counted = secondsOn(record.clock);
     records_.push_back(&record);
   }
 
-  void remove(Record& record) {
+  void remove(Thread& record) {
     const std::scoped_lock lock(mutex_);
     count(record);
     std::erase(records_, &record);
@@ -56,21 +54,21 @@ class Registry {
 
   double sum() {
     const std::scoped_lock lock(mutex_);
-    for (Record* record : records_) count(*record);
+    for (Thread* record : records_) count(*record);
     return total_;
   }
 
   std::vector<int> ownIds() {
     std::vector<int> ids;
     const std::scoped_lock lock(mutex_);
-    for (const Record* record : records_)
+    for (const Thread* record : records_)
       if (record->worker.load(std::memory_order_relaxed) || record->atWork.load(std::memory_order_relaxed))
         ids.push_back(record->id);
     return ids;
   }
 
  private:
-  void count(Record& record) {
+  void count(Thread& record) {
     const double now = secondsOn(record.clock);
     const bool atWork = record.atWork.load(std::memory_order_relaxed);
     const bool own = record.worker.load(std::memory_order_relaxed) || atWork ||
@@ -80,7 +78,7 @@ class Registry {
   }
 
   std::mutex mutex_;
-  std::vector<Record*> records_;
+  std::vector<Thread*> records_;
   double total_ = 0;
 };
 
@@ -92,10 +90,10 @@ Registry& registry() {
 /// The callers that have been at work: the first 64 keep a slot for the rest of their life, the rest are counted while
 /// at work.
 constinit std::atomic<std::uint64_t> slots = 0;
-constinit std::array<std::atomic<const Record*>, 64> owners{};
+constinit std::array<std::atomic<const Thread*>, 64> owners{};
 constinit std::atomic<std::size_t> unslotted = 0;
 
-void takeSlot(Record& record) {
+void takeSlot(Thread& record) {
   std::uint64_t taken = slots.load();
   while (~taken != 0 && !slots.compare_exchange_weak(taken, taken | (taken + 1))) {
   }
@@ -105,7 +103,7 @@ void takeSlot(Record& record) {
   record.slot.store(slot, std::memory_order_relaxed);
 }
 
-void releaseSlot(Record& record) {
+void releaseSlot(Thread& record) {
   const int slot = record.slot.exchange(-1);
   if (slot < 0) return;
   owners[static_cast<std::size_t>(slot)].store(nullptr);
@@ -114,30 +112,30 @@ void releaseSlot(Record& record) {
 
 /// The calling thread's record, made on first use and removed when the thread ends. Marking work is on the path of
 /// every call of the core's interface, so the thread's own variables are reached directly.
-[[gnu::tls_model("initial-exec")]] constinit thread_local Record* current = nullptr;
+[[gnu::tls_model("initial-exec")]] constinit thread_local Thread* current = nullptr;
 [[gnu::tls_model("initial-exec")]] constinit thread_local int depth = 0;
 
 /// Records of threads that ended, for new threads to take. Records are never freed, so that a caller's share may still
 /// read one whose thread has just ended.
 class Spares {
  public:
-  Record& take() {
+  Thread& take() {
     const std::scoped_lock lock(mutex_);
-    if (spares_.empty()) return *new Record;
-    Record& record = *spares_.back();
+    if (spares_.empty()) return *new Thread;
+    Thread& record = *spares_.back();
     spares_.pop_back();
     record.worker = false;
     record.workedSinceSum = false;
     return record;
   }
-  void give(Record& record) {
+  void give(Thread& record) {
     const std::scoped_lock lock(mutex_);
     spares_.push_back(&record);
   }
 
  private:
   std::mutex mutex_;
-  std::vector<Record*> spares_;
+  std::vector<Thread*> spares_;
 };
 
 Spares& spares() {
@@ -145,7 +143,7 @@ Spares& spares() {
   return spares;
 }
 
-Record& mine() {
+Thread& mine() {
   if (current != nullptr) return *current;
   struct Entry {
     Entry() : record(spares().take()), added(::pthread_getcpuclockid(::pthread_self(), &record.clock) == 0) {
@@ -159,7 +157,7 @@ Record& mine() {
       if (added) registry().remove(record);
       spares().give(record);
     }
-    Record& record;
+    Thread& record;
     bool added;
   };
   static thread_local Entry entry;
@@ -178,7 +176,7 @@ void joinAsWorker() {
 
 void enterWork() {
   if (depth++ > 0) return;
-  Record& record = mine();
+  Thread& record = mine();
   if (record.worker.load(std::memory_order_relaxed)) return;
   if (record.slot.load(std::memory_order_relaxed) < 0) takeSlot(record);
   if (record.slot.load(std::memory_order_relaxed) < 0) ++unslotted;
@@ -188,7 +186,7 @@ void enterWork() {
 
 void leaveWork() {
   if (--depth > 0 || current == nullptr) return;
-  Record& record = *current;
+  Thread& record = *current;
   if (record.worker.load(std::memory_order_relaxed)) return;
   record.atWork.store(false, std::memory_order_release);
   if (record.slot.load(std::memory_order_relaxed) < 0) --unslotted;
@@ -204,7 +202,7 @@ Callers callers(const Thread& who) {
   const int slot = who.slot.load(std::memory_order_relaxed);
   for (std::uint64_t taken = slots.load(std::memory_order_relaxed); taken != 0; taken &= taken - 1) {
     const int index = std::countr_zero(taken);
-    const Record* owner = owners[static_cast<std::size_t>(index)].load(std::memory_order_acquire);
+    const Thread* owner = owners[static_cast<std::size_t>(index)].load(std::memory_order_acquire);
     if (owner == nullptr || !owner->atWork.load(std::memory_order_acquire)) continue;
     ++count;
     place += index < slot;

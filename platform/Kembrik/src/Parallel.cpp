@@ -54,7 +54,7 @@ double secondsNow() {
 /// How often the load is read anew, and over how long it is judged. A reading costs a few tens of microseconds and the
 /// system's figures are in hundredths of a second, so loads are judged over a tenth of a second or more. The first
 /// reading is taken when a thread first goes to work for the library, and the first judgement waits until it is a
-/// quarter of that old, so that even the first loops see the load.
+/// hundredth of a second old, so that even the first loops see the load.
 constexpr double readingInterval = 0.02;
 constexpr double judgedSpan = 0.1;
 constexpr double firstSpan = 0.01;
@@ -199,7 +199,7 @@ std::size_t callersLately(std::size_t now) {
 /// the first get one more of what does not divide evenly.
 std::size_t shareOf(std::size_t most, const own::Thread& who = own::self()) {
   if (most <= 1) return 1;
-  const auto idle = static_cast<std::size_t>(std::lround(std::floor(idleProcessors().count() + 0.5)));
+  const auto idle = static_cast<std::size_t>(std::lround(idleProcessors().count()));
   const own::Callers callers = own::callers(who);
   const std::size_t count = std::max(callers.count, callersLately(callers.count));
   const std::size_t share = idle / count + (callers.place < idle % count ? 1 : 0);

@@ -22,7 +22,8 @@ namespace quenfold::kembrik {
 
 /// How many threads a parallel loop started now uses: the caller's share of the idle processors, at most
 /// `threadCount` and at least one. The load is judged over the last tenth of a second or so and read anew every few
-/// hundredths, not at each call; the first call of the process waits a few hundredths of a second for a first reading.
+/// hundredths, not at each call; the first call of the process waits until the first reading, taken when a thread first
+/// went to work for the library, is a hundredth of a second old.
 [[nodiscard]] std::size_t freeThreadCount();
 
 /// Which of those threads the caller is, from 0, for indexing scratch space that was sized by `threadCount` just

@@ -113,20 +113,17 @@ class Plan {
 class Rounds {
  public:
   Rounds(Booster& booster, kembrik::ThreadLimit& limit, std::size_t most)
-      : booster_(booster), limit_(limit), most_(most), threads_(limit.threads()) {}
+      : booster_(booster), limit_(limit), most_(most) {}
 
   void next() {
-    if (const std::size_t threads = limit_.follow(most_); threads != threads_) {
-      booster_.setThreads(threads);
-      threads_ = threads;
-    }
+    const std::size_t before = limit_.threads();
+    if (const std::size_t threads = limit_.follow(most_); threads != before) booster_.setThreads(threads);
   }
 
  private:
   Booster& booster_;
   kembrik::ThreadLimit& limit_;
   std::size_t most_;
-  std::size_t threads_;
 };
 
 /// Returns how many of the rounds are to be kept.
