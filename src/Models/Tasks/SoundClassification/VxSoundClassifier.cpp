@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include <quenfold/DataTables/VxDataColumn.hpp>
 #include <quenfold/DataTables/_ResultType.hpp>
 #include <quenfold/Models/Tasks/SoundClassification/VxSoundClassifier.hpp>
 #include <quenfold/Models/Tasks/SoundClassification/_AudioUtilities.hpp>
@@ -45,9 +46,9 @@ std::shared_ptr<_Model> trained(const VxDataTable& table, const std::string& aud
 /// logged, and `QuenfoldError::generic` names them all.
 VxDataTable withEveryLabel(VxDataTable table, const LabeledFiles& sounds) {
   std::set<std::string> found;
-  const VxUntypedColumn labels = std::as_const(table)[defaultLabelColumnName];
-  for (std::int64_t row = 0; row < labels.count(); ++row)
-    if (const std::optional<std::string> label = labels[row].stringValue()) found.insert(*label);
+  for (const std::string& label :
+       VxDataColumn<std::string>::from(std::as_const(table)[defaultLabelColumnName].dropDuplicates()))
+    found.insert(label);
   std::string reason;
   for (const auto& [label, files] : sounds) {
     if (found.contains(label)) continue;
