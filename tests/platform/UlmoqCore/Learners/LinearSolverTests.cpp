@@ -233,41 +233,47 @@ TEST(LinearSolver, FitsAnL1PenaltyOnNearlyCollinearFeaturesInFewSweeps) {
 }
 
 TEST(LinearSolver, DesignsFormTheSecondDerivativesThatTheirSweepsMultiplyBy) {
-  // Two outputs, whose second derivatives differ from row to row; the matrix's column for each parameter must be what
-  // a sweep gives for that parameter's unit vector.
+  // Second derivatives by the outputs that differ from row to row; the matrix's column for each parameter must be what
+  // a sweep gives for that parameter's unit vector. The rows have an entry out of order now and then.
   const inferra::SparseRows rows = nearlyCollinear(300);
   std::vector<float> dense(rows.rowCount() * rows.width, 0);
   for (std::size_t row = 0; row < rows.rowCount(); ++row)
     for (std::size_t entry = 0; entry < rows.indicesOf(row).size(); ++entry)
       dense[row * rows.width + rows.indicesOf(row)[entry]] = rows.valuesOf(row)[entry];
-  const auto curvatureOf = [](std::size_t row, std::span<double> curvature) {
-    const double tie = static_cast<double>(row % 5) / 10;
-    curvature[0] = 1 + static_cast<double>(row % 3), curvature[1] = curvature[2] = tie, curvature[3] = 0.5;
-  };
   const SparseDesign sparse(rows);
   const DenseDesign standardised(DenseRows{dense, rows.width});
-  for (const Design* design : std::initializer_list<const Design*>{&sparse, &standardised}) {
-    const std::size_t size = (design->width() + 1) * 2;
-    std::vector<double> matrix(size * size);
-    design->addCurvature(2, curvatureOf, matrix);
-    for (const std::size_t column : {std::size_t{0}, std::size_t{13}, size - 9, size - 7, size - 2, size - 1}) {
-      std::vector<double> unit(size), product(size);
-      unit[column] = 1;
-      design->sweep(
-          unit,
-          [&](std::size_t row, std::span<double> scores) {
-            std::array<double, 4> curvature{};
-            curvatureOf(row, curvature);
-            const std::array<double, 2> change{curvature[0] * scores[0] + curvature[1] * scores[1],
-                                               curvature[2] * scores[0] + curvature[3] * scores[1]};
-            std::ranges::copy(change, scores.begin());
-            return 0.0;
-          },
-          product);
-      for (std::size_t index = 0; index < size; ++index) {
-        const double formed = index >= column ? matrix[column * size + index] : matrix[index * size + column];
-        ASSERT_NEAR(formed, product[index], 1e-3 * (1 + std::abs(product[index])))
-            << "parameter " << index << " of column " << column;
+  for (const std::size_t outputs : {1, 2, 3}) {
+    const auto curvatureOf = [&](std::size_t row, std::span<double> curvature) {
+      for (std::size_t left = 0; left < outputs; ++left)
+        for (std::size_t right = 0; right < outputs; ++right)
+          curvature[left * outputs + right] =
+              left == right ? 1 + static_cast<double>(row % 3 + left) / 2 : static_cast<double>(row % 5) / 10;
+    };
+    for (const Design* design : std::initializer_list<const Design*>{&sparse, &standardised}) {
+      SCOPED_TRACE(testing::Message() << outputs << " outputs, " << (design == &sparse ? "sparse" : "dense"));
+      const std::size_t size = (design->width() + 1) * outputs;
+      std::vector<double> matrix(size * size);
+      design->addCurvature(outputs, curvatureOf, matrix);
+      for (const std::size_t column : {std::size_t{0}, std::size_t{13}, size - 9, size - 7, size - 2, size - 1}) {
+        std::vector<double> unit(size), product(size);
+        unit[column] = 1;
+        design->sweep(
+            unit,
+            [&](std::size_t row, std::span<double> scores) {
+              std::vector<double> curvature(outputs * outputs), change(outputs);
+              curvatureOf(row, curvature);
+              for (std::size_t left = 0; left < outputs; ++left)
+                for (std::size_t right = 0; right < outputs; ++right)
+                  change[left] += curvature[left * outputs + right] * scores[right];
+              std::ranges::copy(change, scores.begin());
+              return 0.0;
+            },
+            product);
+        for (std::size_t index = 0; index < size; ++index) {
+          const double formed = index >= column ? matrix[column * size + index] : matrix[index * size + column];
+          ASSERT_NEAR(formed, product[index], 1e-3 * (1 + std::abs(product[index])))
+              << "parameter " << index << " of column " << column;
+        }
       }
     }
   }

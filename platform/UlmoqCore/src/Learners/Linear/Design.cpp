@@ -1,6 +1,8 @@
 #include "Learners/Linear/Design.hpp"
 
 #include <algorithm>
+#include <numeric>
+#include <type_traits>
 #include <utility>
 
 #include <Kembrik/Parallel.hpp>
@@ -55,36 +57,72 @@ double SparseDesign::curvatureWork(std::size_t outputs) const {
   return work * static_cast<double>(outputs * outputs);
 }
 
+SparseDesign::SparseDesign(const inferra::SparseRows& rows)
+    : rows_(rows), stripes_(rows.rowCount(), rows.width, rows.values.size()) {
+  for (std::size_t row = 0; row < rows.rowCount(); ++row)
+    if (!std::ranges::is_sorted(rows.indicesOf(row))) {
+      sorted_.emplace(rows);
+      break;
+    }
+  if (!sorted_) return;
+  for (std::size_t row = 0; row < rows.rowCount(); ++row) {
+    std::vector<std::size_t> order(rows.indicesOf(row).size());
+    std::iota(order.begin(), order.end(), rows.starts[row]);
+    std::ranges::sort(order, {}, [&](std::size_t entry) { return rows.indices[entry]; });
+    for (std::size_t place = 0; place < order.size(); ++place) {
+      sorted_->indices[rows.starts[row] + place] = rows.indices[order[place]];
+      sorted_->values[rows.starts[row] + place] = rows.values[order[place]];
+    }
+  }
+}
+
 void SparseDesign::addCurvature(std::size_t outputs, RowCurvature curvatureOf, std::span<double> matrix) const {
-  const std::size_t size = (width() + 1) * outputs;
-  kembrik::parallelBlocks(width() + 1, featuresInCurvatureBlock, [&](std::size_t begin, std::size_t end) {
-    std::vector<double> curvature(outputs * outputs);
-    std::vector<std::pair<std::uint32_t, float>> entries;
+  const std::size_t square = outputs * outputs;
+  // Every block of columns that a row has entries in needs the row's curvature: it is taken once.
+  std::vector<double> curvatures(rowCount() * square);
+  kembrik::parallelBlocks(rowCount(), rowsInCurvatureStripe, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t row = begin; row < end; ++row)
+      curvatureOf(row, std::span(curvatures).subspan(row * square, square));
+  });
+  // With one output or two, as most fits have, the loops over outputs are unrolled.
+  if (outputs == 1)
+    addCurvature(std::integral_constant<std::size_t, 1>(), curvatures, matrix);
+  else if (outputs == 2)
+    addCurvature(std::integral_constant<std::size_t, 2>(), curvatures, matrix);
+  else
+    addCurvature(outputs, curvatures, matrix);
+}
+
+template <class Count>
+void SparseDesign::addCurvature(Count outputs, std::span<const double> curvatures, std::span<double> matrix) const {
+  const std::size_t size = (width() + 1) * outputs, square = outputs * outputs;
+  const inferra::SparseRows& rows = sorted_ ? *sorted_ : rows_;
+  const std::size_t bias = width();
+  kembrik::parallelBlocks(width() + 1, featuresInSparseCurvatureBlock, [&](std::size_t begin, std::size_t end) {
     for (std::size_t row = 0; row < rowCount(); ++row) {
-      // The row's entries by feature, and the bias's 1 as the last.
-      const auto indices = rows_.indicesOf(row);
-      const auto values = rows_.valuesOf(row);
-      entries.clear();
-      for (std::size_t entry = 0; entry < indices.size(); ++entry) entries.emplace_back(indices[entry], values[entry]);
-      if (!std::ranges::is_sorted(entries)) std::ranges::sort(entries);
-      entries.emplace_back(static_cast<std::uint32_t>(width()), 1.0F);
-      const auto first = std::ranges::lower_bound(entries, begin, {}, &std::pair<std::uint32_t, float>::first);
-      if (first->first >= end) continue;
-      curvatureOf(row, curvature);
-      for (auto column = first; column != entries.end() && column->first < end; ++column) {
+      // The row's entries by feature, and the bias's 1 after them.
+      const auto indices = rows.indicesOf(row);
+      const auto values = rows.valuesOf(row);
+      const double* curvature = &curvatures[row * square];
+      const auto addColumn = [&](std::size_t feature, double value, std::size_t later) {
         for (std::size_t right = 0; right < outputs; ++right) {
-          double* cells = matrix.data() + (column->first * outputs + right) * size;
-          const double* factors = curvature.data() + right * outputs;
-          const double value = column->second;
+          double* cells = matrix.data() + (feature * outputs + right) * size;
+          const double* factors = curvature + right * outputs;
           for (std::size_t left = right; left < outputs; ++left)  // the block on the diagonal: its lower half
-            cells[column->first * outputs + left] += value * value * factors[left];
-          for (auto feature = column + 1; feature != entries.end(); ++feature) {
-            const double product = value * feature->second;
-            double* target = cells + feature->first * outputs;
+            cells[feature * outputs + left] += value * value * factors[left];
+          for (std::size_t entry = later; entry < indices.size(); ++entry) {
+            const double product = value * values[entry];
+            double* target = cells + std::size_t{indices[entry]} * outputs;
             for (std::size_t left = 0; left < outputs; ++left) target[left] += product * factors[left];
           }
+          if (feature == bias) continue;
+          for (std::size_t left = 0; left < outputs; ++left) cells[bias * outputs + left] += value * factors[left];
         }
-      }
+      };
+      auto entry = static_cast<std::size_t>(std::ranges::lower_bound(indices, begin) - indices.begin());
+      for (; entry < indices.size() && indices[entry] < end; ++entry)
+        addColumn(indices[entry], values[entry], entry + 1);
+      if (end > bias) addColumn(bias, 1, indices.size());
     }
   });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -13,8 +14,11 @@
 
 namespace quenfold::ulmoq {
 
-/// The columns of the second derivatives that one thread adds to at a time, in features, in either kind of design.
-inline constexpr std::size_t featuresInCurvatureBlock = 32;
+/// The columns of the second derivatives that one thread adds to at a time, in features, in a dense design and in a
+/// sparse one, whose columns take less work each and less evenly.
+inline constexpr std::size_t featuresInCurvatureBlock = 32, featuresInSparseCurvatureBlock = 8;
+/// The rows whose curvature by their scores one thread takes at a time.
+inline constexpr std::size_t rowsInCurvatureStripe = 256;
 
 /// The examples of a linear fit, as the solver sees them: something to multiply by. It serves one fit at a time.
 ///
@@ -59,8 +63,7 @@ class Design {
 /// Sparse examples, taken as they are. The rows must outlive the design.
 class SparseDesign final : public Design {
  public:
-  explicit SparseDesign(const inferra::SparseRows& rows)
-      : rows_(rows), stripes_(rows.rowCount(), rows.width, rows.values.size()) {}
+  explicit SparseDesign(const inferra::SparseRows& rows);
 
   [[nodiscard]] std::size_t rowCount() const override { return rows_.rowCount(); }
   [[nodiscard]] std::size_t width() const override { return rows_.width; }
@@ -71,7 +74,13 @@ class SparseDesign final : public Design {
   void addCurvature(std::size_t outputs, RowCurvature curvatureOf, std::span<double> matrix) const override;
 
  private:
+  /// Adds the rows' parts, given their `curvatures`, for `outputs` outputs: a number, or one that is known when
+  /// compiling.
+  template <class Count>
+  void addCurvature(Count outputs, std::span<const double> curvatures, std::span<double> matrix) const;
+
   const inferra::SparseRows& rows_;
+  std::optional<inferra::SparseRows> sorted_;  ///< The rows with their entries by feature, if they are not so already.
   mutable Stripes<double> stripes_;
 };
 

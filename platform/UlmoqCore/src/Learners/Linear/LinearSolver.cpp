@@ -11,6 +11,8 @@
 
 #include <Kembrik/Parallel.hpp>
 
+#include "Learners/Linear/Symmetric.hpp"
+
 namespace quenfold::ulmoq {
 namespace {
 
@@ -107,10 +109,10 @@ class Objective {
     return product + (l2_ + damping * diagonal_) * direction;
   }
 
-  /// The second derivatives at the point that was evaluated last, as a matrix of which only the lower triangle is
-  /// filled.
-  [[nodiscard]] Eigen::MatrixXd curvatureMatrix() const {
-    Eigen::MatrixXd matrix = Eigen::MatrixXd::Zero(size(), size());
+  /// Fills `matrix` with the second derivatives at the point that was evaluated last, in its lower triangle; what is
+  /// above it is zero.
+  void formCurvature(Eigen::MatrixXd& matrix) const {
+    zeroed(matrix, size());
     const auto curvatureOf = [&](std::size_t row, std::span<double> curvature) {
       const auto slopes = std::span(slopes_).subspan(row * outputs_, outputs_);
       for (std::size_t output = 0; output < outputs_; ++output) {  // column by column, as the loss multiplies
@@ -123,7 +125,6 @@ class Objective {
     };
     design_.addCurvature(outputs_, curvatureOf, {matrix.data(), static_cast<std::size_t>(matrix.size())});
     matrix.diagonal() += (l2_ + damping * diagonal_).matrix();
-    return matrix;
   }
 
   /// The gradient, with the L1 penalty's kink at zero resolved towards the steepest descent.
@@ -226,23 +227,33 @@ ProximalSolution proximalNewtonStep(const Objective& objective, const Point& fro
   return {step, false};
 }
 
-/// The second derivatives at a point as a full matrix, and the factors of that matrix with a pull of `pullShare` of its
-/// diagonal added, or nothing if those are not positive definite in floating point.
-struct FormedCurvature {
-  explicit FormedCurvature(const Objective& objective) : matrix(objective.curvatureMatrix()) {
-    matrix.triangularView<Eigen::StrictlyUpper>() = matrix.transpose();
-    pulls = pullShare * matrix.diagonal().array();
-    Eigen::MatrixXd pulled = matrix;
-    pulled.diagonal() += pulls.matrix();
-    // Eigen's products divide their work evenly among OpenMP's threads, so it gets only the idle processors.
-    const kembrik::ThreadLimit limit(kembrik::freeThreadCount());
-    pulledFactors.emplace(pulled);
-    if (pulledFactors->info() != Eigen::Success) pulledFactors.reset();
+/// The second derivatives at a point as a full matrix, and the inverse of that matrix with a pull of `pullShare` of its
+/// diagonal added, if that is positive definite in floating point. They are formed anew at each point, in the same
+/// storage.
+class FormedCurvature {
+ public:
+  /// Forms them at the point that `objective` evaluated last.
+  void form(const Objective& objective) {
+    objective.formCurvature(matrix_);
+    mirrorLower(matrix_);
+    pulls_ = pullShare * matrix_.diagonal().array();
+    Eigen::MatrixXd pulled = std::move(pulledInverse_);  // its storage
+    pulled = matrix_;
+    pulled.diagonal() += pulls_.matrix();
+    Cholesky factors(std::move(pulled));
+    inverts_ = factors.succeeded();
+    pulledInverse_ = inverts_ ? std::move(factors).inverse(scratch_) : std::move(factors).release();
   }
 
-  Eigen::MatrixXd matrix;
-  Vector pulls;
-  std::optional<Eigen::LLT<Eigen::MatrixXd>> pulledFactors;
+  [[nodiscard]] const Eigen::MatrixXd& matrix() const { return matrix_; }
+  [[nodiscard]] const Vector& pulls() const { return pulls_; }
+  /// The inverse of the matrix with the pulls on its diagonal, or nothing.
+  [[nodiscard]] const Eigen::MatrixXd* pulledInverse() const { return inverts_ ? &pulledInverse_ : nullptr; }
+
+ private:
+  Eigen::MatrixXd matrix_, pulledInverse_, scratch_;
+  Vector pulls_;
+  bool inverts_ = false;
 };
 
 /// Minimises a quadratic model plus an L1 penalty, given its second derivatives and its value besides the penalty, with
@@ -252,7 +263,7 @@ class PenalisedModel {
   /// The second derivatives, the point and the penalty must outlive the model.
   PenalisedModel(const FormedCurvature& curvature, const Point& from, const Vector& l1)
       : formed_(curvature),
-        curvature_(curvature.matrix),
+        curvature_(curvature.matrix()),
         from_(from),
         l1_(l1),
         target_(from.parameters),
@@ -272,7 +283,7 @@ class PenalisedModel {
     for (std::size_t round = 0; round < mostRounds && last > goal; ++round) {
       sweep();
       newtonStep();
-      slope_ = from_.gradient + (curvature_ * (target_ - from_.parameters).matrix()).array();  // without drift
+      slope_ = from_.gradient + curved(target_ - from_.parameters);  // without drift
       if (size() >= stall * std::exchange(last, size())) break;
     }
     return target_ - from_.parameters;
@@ -286,6 +297,11 @@ class PenalisedModel {
   }
   [[nodiscard]] double size() const { return size(target_, slope_); }
 
+  /// The second derivatives times `change`.
+  [[nodiscard]] Vector curved(const Vector& change) const {
+    return symmetricProduct(curvature_, change.matrix()).array();
+  }
+
   /// How much lower the model is at `target`, where its gradient besides the penalty is `slope`, than at the point.
   [[nodiscard]] double fall(const Vector& target, const Vector& slope) const {
     const Vector step = target - from_.parameters;
@@ -297,17 +313,17 @@ class PenalisedModel {
   /// whenever it is lower. The copy starts at the point, and the pull's running sum where the point would be a
   /// minimum.
   void alternate(double goal) {
-    if (!formed_.pulledFactors) return;  // the rounds must do
-    const Eigen::LLT<Eigen::MatrixXd>& factors = *formed_.pulledFactors;
-    const Vector& pulls = formed_.pulls;
-    const Vector constant = slope_ - (curvature_ * target_.matrix()).array();
+    if (formed_.pulledInverse() == nullptr) return;  // the rounds must do
+    const Eigen::MatrixXd& inverse = *formed_.pulledInverse();
+    const Vector& pulls = formed_.pulls();
+    const Vector constant = slope_ - curved(target_);
     Vector copy = target_, sum = -slope_ / pulls;
     for (std::size_t count = 1; count <= mostAlternations; ++count) {
-      const Vector minimum = factors.solve((pulls * (copy - sum) - constant).matrix()).array();
+      const Vector minimum = symmetricProduct(inverse, (pulls * (copy - sum) - constant).matrix()).array();
       copy = shrunk(minimum + sum, l1_ / pulls);
       sum += minimum - copy;
       if (count % alternationsBetweenChecks != 0 || !copy.allFinite()) continue;
-      Vector slope = constant + (curvature_ * copy.matrix()).array();
+      Vector slope = constant + curved(copy);
       if (!(fall(copy, slope) > fall(target_, slope_))) continue;
       target_ = copy, slope_ = std::move(slope);
       if (size() <= goal) return;
@@ -365,12 +381,8 @@ class PenalisedModel {
       for (Eigen::Index row = column; row < count; ++row) block(row, column) = curvature_(moving[row], moving[column]);
       rise[column] = slope_[moving[column]] + l1_[moving[column]] * (target_[moving[column]] > 0 ? 1.0 : -1.0);
     }
-    Eigen::LLT<Eigen::MatrixXd> factors;
-    {
-      const kembrik::ThreadLimit limit(kembrik::freeThreadCount());
-      factors.compute(block);
-    }
-    if (factors.info() != Eigen::Success) return;  // the sweeps must do
+    const Cholesky factors(std::move(block));
+    if (!factors.succeeded()) return;  // the sweeps must do
     const Vector change = -factors.solve(rise.matrix()).array();
     if (!change.allFinite()) return;
 
@@ -467,7 +479,8 @@ inferra::LinearModel fitLinear(const Design& design, const Loss& loss, const Lin
   Factors factors;
   const auto newtonStepFor = [&](const Vector& slope) {
     if (factorises && spent >= factorising) {
-      const Eigen::MatrixXd curvature = objective.curvatureMatrix();
+      Eigen::MatrixXd curvature;
+      objective.formCurvature(curvature);
       // Eigen's products divide their work evenly among OpenMP's threads, so it gets only the idle processors.
       const kembrik::ThreadLimit limit(kembrik::freeThreadCount());
       factors.emplace(curvature);
@@ -487,7 +500,8 @@ inferra::LinearModel fitLinear(const Design& design, const Loss& loss, const Lin
   const double affordable = factorising / innerStep;
   const bool mayForm = direct && options.l1 > 0 && affordable < static_cast<double>(mostInnerSteps);
   bool forms = mayForm && loss.isQuadratic();
-  std::optional<FormedCurvature> formed;
+  FormedCurvature formed;
+  bool isFormed = false;
   const auto penalisedStepFor = [&](const Point& from, const Vector& slope) {
     if (!forms) {
       const std::size_t steps = mayForm ? static_cast<std::size_t>(affordable) + 1 : mostInnerSteps;
@@ -495,8 +509,9 @@ inferra::LinearModel fitLinear(const Design& design, const Loss& loss, const Lin
       if (solution.finished || !mayForm) return std::move(solution.step);
       forms = true;
     }
-    if (!formed || !loss.isQuadratic()) formed.emplace(objective);
-    return PenalisedModel(*formed, from, objective.l1()).step(objective.diagonal(), residual);
+    if (!isFormed || !loss.isQuadratic()) formed.form(objective);
+    isFormed = true;
+    return PenalisedModel(formed, from, objective.l1()).step(objective.diagonal(), residual);
   };
   History history;
   Point point = objective.at(Vector::Zero(objective.size()));
