@@ -6,10 +6,7 @@
 #include <optional>
 #include <utility>
 
-#include <Eigen/Cholesky>
 #include <Eigen/Core>
-
-#include <Kembrik/Parallel.hpp>
 
 #include "Learners/Linear/Symmetric.hpp"
 
@@ -155,7 +152,7 @@ class Objective {
 
 /// The factors of the second derivatives at a recent point, or nothing. They make a better preconditioner than the
 /// diagonal where features are nearly collinear, and an exact one at the point where they were taken.
-using Factors = std::optional<Eigen::LLT<Eigen::MatrixXd>>;
+using Factors = std::optional<Cholesky>;
 
 /// A Newton step, and the number of inner steps that it took.
 struct InnerSolution {
@@ -479,13 +476,11 @@ inferra::LinearModel fitLinear(const Design& design, const Loss& loss, const Lin
   Factors factors;
   const auto newtonStepFor = [&](const Vector& slope) {
     if (factorises && spent >= factorising) {
-      Eigen::MatrixXd curvature;
+      Eigen::MatrixXd curvature = factors ? std::move(*factors).release() : Eigen::MatrixXd();  // its storage
       objective.formCurvature(curvature);
-      // Eigen's products divide their work evenly among OpenMP's threads, so it gets only the idle processors.
-      const kembrik::ThreadLimit limit(kembrik::freeThreadCount());
-      factors.emplace(curvature);
+      factors.emplace(std::move(curvature));
       spent = 0;
-      if (factors->info() != Eigen::Success) {  // not positive definite in floating point: the diagonal will do
+      if (!factors->succeeded()) {  // not positive definite in floating point: the diagonal will do
         factors.reset();
         factorises = false;
       }
