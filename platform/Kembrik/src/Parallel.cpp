@@ -17,6 +17,7 @@
 
 #include <Kembrik/Parallel.hpp>
 
+#include "IdleWorkers.hpp"
 #include "OwnThreads.hpp"
 #include "ProcessorLoad.hpp"
 #include "ProcessorQuota.hpp"
@@ -202,6 +203,8 @@ std::size_t shareOf(std::size_t most, const own::Thread& who = own::self()) {
   const auto idle = static_cast<std::size_t>(std::lround(idleProcessors().count()));
   const own::Callers callers = own::callers(who);
   const std::size_t count = std::max(callers.count, callersLately(callers.count));
+  // Others want the processors where another caller is at work or two of them or more are busy.
+  followContention(count > 1 || idle + 2 <= threadCount(), secondsNow());
   const std::size_t share = idle / count + (callers.place < idle % count ? 1 : 0);
   return std::clamp<std::size_t>(share, 1, most);
 }

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <filesystem>
+#include <iterator>
 #include <latch>
 #include <mutex>
 #include <stdexcept>
@@ -12,6 +14,7 @@
 
 #include <Kembrik/Parallel.hpp>
 
+#include "IdleWorkers.hpp"
 #include "OwnThreads.hpp"
 #include "ProcessorLoad.hpp"
 #include "ProcessorQuota.hpp"
@@ -186,6 +189,25 @@ TEST(Parallel, CallersAtWorkShareTheIdleProcessorsEvenly) {
   std::ranges::sort(places);
   EXPECT_EQ(places, (std::vector<std::size_t>{0, 1, 2, 3}));
   EXPECT_EQ(own::callers().count, 1u);
+}
+
+TEST(Parallel, ContendedProcessorsKeepATeamOfSleepingThreadsUntilTheyHaveBeenFreeForASecond) {
+  // With more threads than processors, GOMP's workers spin only briefly before they sleep.
+  const auto threads = [] { return std::distance(std::filesystem::directory_iterator("/proc/self/task"), {}); };
+  const auto soon = [](const auto& holds) {
+    for (int wait = 0; wait < 500 && !holds(); ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return holds();
+  };
+  const auto before = threads();
+  const auto processors = omp_get_num_procs();
+  followContention(true, 100);
+  followContention(true, 100.1);  // kept already
+  EXPECT_TRUE(soon([&] { return threads() == before + processors + 1; })) << threads() << " threads";
+  followContention(false, 100.9);  // not yet free for a second
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(threads(), before + processors + 1);
+  followContention(false, 101.2);
+  EXPECT_TRUE(soon([&] { return threads() == before; })) << threads() << " threads";
 }
 
 TEST(Parallel, LoopsRunOnTheFreeThreadsAndTheirTeamsComeOutWhole) {

@@ -1,0 +1,68 @@
+#include "IdleWorkers.hpp"
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include <omp.h>
+
+#include "OwnThreads.hpp"
+
+namespace quenfold::kembrik {
+namespace {
+
+/// How long the processors must have been free before the sleeping team is let go, in seconds.
+constexpr double calmBeforeRelease = 1;
+
+struct SleepingTeam {
+  std::mutex mutex;
+  std::condition_variable released;
+  bool wanted = false;
+  std::atomic<bool> kept = false;
+  std::atomic<double> lastContended = -1e300;
+};
+
+/// Never destroyed: the thread that keeps the team may outlive the process's static objects.
+SleepingTeam& sleepingTeam() {
+  static SleepingTeam* const team = new SleepingTeam;
+  return *team;
+}
+
+/// The body of the thread that keeps the team: one loop with a thread more than there are processors, whose workers
+/// then sleep in OpenMP's pool of this thread until it ends.
+void keep(SleepingTeam& team) {
+  own::joinAsWorker();
+  omp_set_dynamic(0);
+#pragma omp parallel num_threads(omp_get_num_procs() + 1)
+  if (omp_get_thread_num() > 0) own::joinAsWorker();
+  std::unique_lock lock(team.mutex);
+  team.released.wait(lock, [&] { return !team.wanted; });
+  team.kept = false;
+}
+
+}  // namespace
+
+void followContention(bool contended, double now) {
+  SleepingTeam& team = sleepingTeam();
+  if (contended) {
+    team.lastContended.store(now, std::memory_order_relaxed);
+    if (team.kept.load(std::memory_order_relaxed)) return;
+    const std::scoped_lock lock(team.mutex);
+    if (team.kept) return;
+    team.wanted = true;
+    team.kept = true;
+    try {
+      std::thread(keep, std::ref(team)).detach();
+    } catch (const std::system_error&) {  // no thread to be had: the workers spin as they did
+    }
+  } else if (team.kept.load(std::memory_order_relaxed) &&
+             now - team.lastContended.load(std::memory_order_relaxed) > calmBeforeRelease) {
+    const std::scoped_lock lock(team.mutex);
+    team.wanted = false;
+    team.released.notify_all();
+  }
+}
+
+}  // namespace quenfold::kembrik
