@@ -102,6 +102,14 @@ inferra::SparseRows nearlyCollinear(std::size_t count) {
   return rows;
 }
 
+/// The sum of `row`'s values times the `weights` of their features.
+double weighted(const inferra::SparseRows& rows, std::size_t row, const std::vector<double>& weights) {
+  double sum = 0;
+  for (std::size_t entry = 0; entry < rows.indicesOf(row).size(); ++entry)
+    sum += weights[rows.indicesOf(row)[entry]] * rows.valuesOf(row)[entry];
+  return sum;
+}
+
 /// Another design, and how often it has been swept.
 class CountingDesign final : public Design {
  public:
@@ -133,12 +141,7 @@ TEST(LinearSolver, FitsASquaredLossExactlyOnNearlyCollinearFeatures) {
   kembrik::Random random(4);
   for (double& weight : weights) weight = random.normal();
   std::vector<double> targets;
-  for (std::size_t row = 0; row < rows.rowCount(); ++row) {
-    double target = 2;
-    for (std::size_t entry = 0; entry < rows.indicesOf(row).size(); ++entry)
-      target += weights[rows.indicesOf(row)[entry]] * rows.valuesOf(row)[entry];
-    targets.push_back(target);
-  }
+  for (std::size_t row = 0; row < rows.rowCount(); ++row) targets.push_back(2 + weighted(rows, row, weights));
   std::size_t iterations = 0;
   const SparseDesign sparse(rows);
   const CountingDesign design(sparse);
@@ -190,9 +193,7 @@ TEST(LinearSolver, FitsAnL1PenaltyOnNearlyCollinearFeaturesInFewSweeps) {
   std::vector<double> targets;
   std::vector<std::uint32_t> classes;
   for (std::size_t row = 0; row < rows.rowCount(); ++row) {
-    double target = 2 + random.normal();
-    for (std::size_t entry = 0; entry < rows.indicesOf(row).size(); ++entry)
-      target += weights[rows.indicesOf(row)[entry]] * rows.valuesOf(row)[entry];
+    const double target = 2 + random.normal() + weighted(rows, row, weights);
     targets.push_back(target);
     classes.push_back(target > 2 ? 1 : 0);
   }

@@ -57,23 +57,23 @@ double SparseDesign::curvatureWork(std::size_t outputs) const {
   return work * static_cast<double>(outputs * outputs);
 }
 
-SparseDesign::SparseDesign(const inferra::SparseRows& rows)
-    : rows_(rows), stripes_(rows.rowCount(), rows.width, rows.values.size()) {
-  for (std::size_t row = 0; row < rows.rowCount(); ++row)
-    if (!std::ranges::is_sorted(rows.indicesOf(row))) {
-      sorted_.emplace(rows);
-      break;
-    }
-  if (!sorted_) return;
-  for (std::size_t row = 0; row < rows.rowCount(); ++row) {
-    std::vector<std::size_t> order(rows.indicesOf(row).size());
-    std::iota(order.begin(), order.end(), rows.starts[row]);
-    std::ranges::sort(order, {}, [&](std::size_t entry) { return rows.indices[entry]; });
+const inferra::SparseRows& SparseDesign::rowsByFeature() const {
+  if (byFeature_ != nullptr) return *byFeature_;
+  bool inOrder = true;
+  for (std::size_t row = 0; row < rows_.rowCount() && inOrder; ++row)
+    inOrder = std::ranges::is_sorted(rows_.indicesOf(row));
+  if (inOrder) return *(byFeature_ = &rows_);
+  inferra::SparseRows& sorted = sorted_.emplace(rows_);
+  for (std::size_t row = 0; row < rows_.rowCount(); ++row) {
+    std::vector<std::size_t> order(rows_.indicesOf(row).size());
+    std::iota(order.begin(), order.end(), rows_.starts[row]);
+    std::ranges::sort(order, {}, [&](std::size_t entry) { return rows_.indices[entry]; });
     for (std::size_t place = 0; place < order.size(); ++place) {
-      sorted_->indices[rows.starts[row] + place] = rows.indices[order[place]];
-      sorted_->values[rows.starts[row] + place] = rows.values[order[place]];
+      sorted.indices[rows_.starts[row] + place] = rows_.indices[order[place]];
+      sorted.values[rows_.starts[row] + place] = rows_.values[order[place]];
     }
   }
+  return *(byFeature_ = &sorted);
 }
 
 void SparseDesign::addCurvature(std::size_t outputs, RowCurvature curvatureOf, std::span<double> matrix) const {
@@ -96,7 +96,7 @@ void SparseDesign::addCurvature(std::size_t outputs, RowCurvature curvatureOf, s
 template <class Count>
 void SparseDesign::addCurvature(Count outputs, std::span<const double> curvatures, std::span<double> matrix) const {
   const std::size_t size = (width() + 1) * outputs, square = outputs * outputs;
-  const inferra::SparseRows& rows = sorted_ ? *sorted_ : rows_;
+  const inferra::SparseRows& rows = rowsByFeature();
   const std::size_t bias = width();
   kembrik::parallelBlocks(width() + 1, featuresInSparseCurvatureBlock, [&](std::size_t begin, std::size_t end) {
     for (std::size_t row = 0; row < rowCount(); ++row) {

@@ -63,7 +63,8 @@ class Design {
 /// Sparse examples, taken as they are. The rows must outlive the design.
 class SparseDesign final : public Design {
  public:
-  explicit SparseDesign(const inferra::SparseRows& rows);
+  explicit SparseDesign(const inferra::SparseRows& rows)
+      : rows_(rows), stripes_(rows.rowCount(), rows.width, rows.values.size()) {}
 
   [[nodiscard]] std::size_t rowCount() const override { return rows_.rowCount(); }
   [[nodiscard]] std::size_t width() const override { return rows_.width; }
@@ -78,9 +79,12 @@ class SparseDesign final : public Design {
   /// compiling.
   template <class Count>
   void addCurvature(Count outputs, std::span<const double> curvatures, std::span<double> matrix) const;
+  /// The rows with their entries by feature: as they are, or a sorted copy, made when first asked for.
+  [[nodiscard]] const inferra::SparseRows& rowsByFeature() const;
 
   const inferra::SparseRows& rows_;
-  std::optional<inferra::SparseRows> sorted_;  ///< The rows with their entries by feature, if they are not so already.
+  mutable std::optional<inferra::SparseRows> sorted_;
+  mutable const inferra::SparseRows* byFeature_ = nullptr;  ///< `rows_` or `sorted_`, once known
   mutable Stripes<double> stripes_;
 };
 

@@ -43,12 +43,6 @@ class Tiling {
   Eigen::Index size_, count_;
 };
 
-/// Runs `body(index)` for each index below `count` on the library's threads.
-template <class Body>
-void forEach(std::size_t count, const Body& body) {
-  kembrik::parallelFor(count, [&](std::size_t index) { body(index); });
-}
-
 }  // namespace
 
 Cholesky::Cholesky(Eigen::MatrixXd matrix) : factor_(std::move(matrix)) {
@@ -63,12 +57,12 @@ Cholesky::Cholesky(Eigen::MatrixXd matrix) : factor_(std::move(matrix)) {
     const Eigen::LLT<Eigen::Ref<Eigen::MatrixXd>> factors(diagonal);  // in place
     if (factors.info() != Eigen::Success) return;
     const Eigen::Index below = tiling.count() - step - 1;
-    forEach(static_cast<std::size_t>(below), [&](std::size_t index) {
+    kembrik::parallelFor(static_cast<std::size_t>(below), [&](std::size_t index) {
       auto part = tile(step + 1 + static_cast<Eigen::Index>(index), step);
       diagonal.triangularView<Eigen::Lower>().transpose().solveInPlace<Eigen::OnTheRight>(part);
     });
     const auto updated = tiling.lowerFrom(step + 1);
-    forEach(updated.size(), [&](std::size_t index) {
+    kembrik::parallelFor(updated.size(), [&](std::size_t index) {
       const auto [row, column] = updated[index];
       if (row == column)
         tile(row, row).selfadjointView<Eigen::Lower>().rankUpdate(tile(row, step), -1);
@@ -88,7 +82,7 @@ Eigen::MatrixXd Cholesky::inverse(Eigen::MatrixXd& scratch) && {
   // The inverse of the factor, a few columns at a time, then its square: the inverse of the matrix.
   const Eigen::Index size = factor_.rows();
   zeroed(scratch, size);
-  forEach(static_cast<std::size_t>((size + inverseColumns - 1) / inverseColumns), [&](std::size_t index) {
+  kembrik::parallelFor(static_cast<std::size_t>((size + inverseColumns - 1) / inverseColumns), [&](std::size_t index) {
     const Eigen::Index start = static_cast<Eigen::Index>(index) * inverseColumns;
     const Eigen::Index rest = size - start, extent = std::min(inverseColumns, rest);
     auto part = scratch.block(start, start, rest, extent);
@@ -97,7 +91,7 @@ Eigen::MatrixXd Cholesky::inverse(Eigen::MatrixXd& scratch) && {
   });
   const Tiling tiling(size);
   const auto tiles = tiling.lowerFrom(0);
-  forEach(tiles.size(), [&](std::size_t index) {
+  kembrik::parallelFor(tiles.size(), [&](std::size_t index) {
     const auto [row, column] = tiles[index];
     const Eigen::Index rowStart = Tiling::start(row), columnStart = Tiling::start(column);
     const Eigen::Index rest = tiling.rest(row), rows = tiling.extent(row), columns = tiling.extent(column);
