@@ -1,3 +1,5 @@
+#include <new>
+
 #include <Kembrik/FileManager.hpp>
 
 #include <quenfold/DataTables/VxDataTable.hpp>
@@ -37,8 +39,11 @@ URL localFolder(const URL& location) {
 
 }  // namespace
 
-VxDataTable::VxDataTable(const URL& location, const ParsingOptions& options)
-    : VxDataTable(readTable(location, options)) {}
+VxDataTable::VxDataTable(const URL& location, const ParsingOptions& options) try
+    : VxDataTable(readTable(location, options)) {
+} catch (const std::bad_alloc&) {
+  throw QuenfoldError::generic("Cannot read '" + location.path() + "': There is not enough memory to read it.");
+}
 
 void VxDataTable::write(const URL& folder) const {
   const URL destination = localFolder(folder).appendingPathComponent(binaryFolderName);

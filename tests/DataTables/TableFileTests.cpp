@@ -4,8 +4,10 @@
 
 #include <Kembrik/FileManager.hpp>
 #include <Kembrik/Log.hpp>
+#include <Kembrik/Parallel.hpp>
 
 #include "Support/FullDisk.hpp"
+#include "Support/ShortOfMemory.hpp"
 #include "Support/TemporaryFolder.hpp"
 #include "TableFixtures.hpp"
 
@@ -97,6 +99,18 @@ TEST_F(TableFiles, RefuseParsingOptionsByTheNamesTheyAreSetUnderAndNameTheFile) 
                                             "x,y\xc2\xab\n"),
                                {.quote = "\xc2\xab"}),
                    {{"a", "x,y"}}));
+}
+
+TEST_F(TableFiles, NameTheFileWhenMemoryRunsOut) {
+  std::string lines = "a\n";
+  for (int row = 0; row < 4'000'000; ++row) lines += "1\n";
+  const std::string path = folder.write("a.csv", lines);
+  const std::string message = messageOf<QuenfoldError>([&] {
+    const kembrik::ThreadLimit serial(1);
+    const ShortOfMemory shortage(std::size_t{8} << 20);
+    return VxDataTable(path);
+  });
+  EXPECT_EQ(message, "Cannot read '" + path + "': There is not enough memory to read it.");
 }
 
 TEST_F(TableFiles, ReadBackWhatWasWritten) {

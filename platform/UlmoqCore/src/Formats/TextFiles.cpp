@@ -55,6 +55,10 @@ std::size_t weightOf(const Column& column) {
 
 }  // namespace
 
+void refuseForLackOfMemory(std::string_view path) {
+  throw Error("Cannot read '{}': There is not enough memory to read it.", quotation(path));
+}
+
 void writeRows(const std::string& path, std::string_view prologue, const Table& table, RowPrinter print,
                std::string_view epilogue) {
   std::size_t cellsPerRow = 1;

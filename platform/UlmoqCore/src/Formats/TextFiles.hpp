@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -15,13 +17,21 @@ namespace quenfold::ulmoq {
 
 inline constexpr std::string_view byteOrderMark = "\uFEFF";
 
-/// The result of `body`. If that throws an `Error`, the file's name is put before its message.
+/// Throws the `Error` that says that memory ran out while the file at `path` was being read.
+[[noreturn]] void refuseForLackOfMemory(std::string_view path);
+
+/// The result of `body`. If that throws an `Error`, the file's name is put before its message; if memory runs out, the
+/// `Error` says so and names the file.
 template <class Body>
 auto whileReading(std::string_view path, const Body& body) {
   try {
     return body();
   } catch (const Error& error) {
     throw Error("Cannot read '{}': {}", quotation(path), error.marked());
+  } catch (const std::bad_alloc&) {
+    refuseForLackOfMemory(path);
+  } catch (const std::length_error&) {
+    refuseForLackOfMemory(path);
   }
 }
 

@@ -1,11 +1,15 @@
 #include <filesystem>
+#include <functional>
 
 #include <Kembrik/Files.hpp>
+#include <Kembrik/Parallel.hpp>
 #include <UlmoqCore/TableFiles.h>
 
+#include "Formats/Binary/TableArchive.hpp"
 #include "Interface/TableHandles.hpp"
 #include "Samples.hpp"
 #include "Support/FullDisk.hpp"
+#include "Support/ShortOfMemory.hpp"
 
 namespace quenfold::ulmoq {
 namespace {
@@ -18,6 +22,34 @@ std::string failureToSave(const Table& table, const std::string& path, const cha
   const std::string message = error ? uq_v1_error_message(error) : "";
   uq_v1_release(error);
   return message;
+}
+
+TEST(TableFiles, SayWhichFileMemoryRanOutFor) {
+  const test::TemporaryFolder folder;
+  std::string lines = "a\n", records;
+  for (int row = 0; row < 4'000'000; ++row) lines += "1\n";
+  for (int row = 0; row < 1'000'000; ++row) records += "{\"a\": 1}\n";
+  const std::string csv = folder.write("a.csv", lines), json = folder.write("a.json", records);
+  binary::write(Table{{"a", Column::ofIntegers(filled<std::int64_t>(4'000'000, 7))}}, folder / "DataTable");
+  using Read = std::function<uq_tabra*(uq_error**)>;
+  for (const auto& [path, read] : {
+           std::pair<std::string, Read>{
+               csv, [&](uq_error** error) { return uq_v1_tabra_read_csv(csv.c_str(), nullptr, error); }},
+           {json, [&](uq_error** error) { return uq_v1_tabra_read_json(json.c_str(), error); }},
+           {folder / "DataTable/table.bin",
+            [&](uq_error** error) { return uq_v1_tabra_load((folder / "DataTable").c_str(), error); }},
+       }) {
+    uq_error* error = nullptr;
+    {
+      const kembrik::ThreadLimit serial(1);
+      const test::ShortOfMemory shortage(std::size_t{8} << 20);
+      uq_v1_release(read(&error));
+    }
+    EXPECT_THAT(error ? uq_v1_error_message(error) : "",
+                testing::AllOf(testing::StartsWith("Cannot read"), testing::HasSubstr(path),
+                               testing::EndsWith(": There is not enough memory to read it.")));
+    uq_v1_release(error);
+  }
 }
 
 TEST(TableFiles, AFailedWriteLeavesWhatWasThere) {

@@ -6,6 +6,7 @@
 #include <Kembrik/Unicode.hpp>
 
 #include "Formats/Binary/ValueArchive.hpp"
+#include "Formats/TextFiles.hpp"
 #include "Tables/ColumnBuilder.hpp"
 
 namespace quenfold::ulmoq::binary {
@@ -153,11 +154,17 @@ void write(const Table& table, const std::string& folder) {
 }
 
 Table read(const std::string& folder) {
-  const kembrik::Archive file = kembrik::readArchive(fileIn(folder), tableFormat);
-  ArchiveReader archive = file.reader();
-  Table table = readTable(archive);
-  archive.finish();
-  return table;
+  try {
+    const kembrik::Archive file = kembrik::readArchive(fileIn(folder), tableFormat);
+    ArchiveReader archive = file.reader();
+    Table table = readTable(archive);
+    archive.finish();
+    return table;
+  } catch (const std::bad_alloc&) {
+    refuseForLackOfMemory(fileIn(folder));
+  } catch (const std::length_error&) {
+    refuseForLackOfMemory(fileIn(folder));
+  }
 }
 
 void writeTable(const Table& table, ArchiveWriter& archive) {

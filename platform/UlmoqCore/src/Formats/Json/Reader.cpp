@@ -146,9 +146,12 @@ Table tableFrom(std::string_view text, std::size_t chunkSize) {
 }  // namespace
 
 Table read(const std::string& path, std::size_t chunkSize) {
-  std::string text = kembrik::readFile(path);
-  if (!kembrik::isValidUTF8(text)) text = kembrik::repairedUTF8(text);
-  return whileReading(path, [&] { return tableFrom(text, chunkSize); });
+  std::string text;
+  return whileReading(path, [&] {
+    text = kembrik::readFile(path);
+    if (!kembrik::isValidUTF8(text)) text = kembrik::repairedUTF8(text);
+    return tableFrom(text, chunkSize);
+  });
 }
 
 }  // namespace quenfold::ulmoq::json
