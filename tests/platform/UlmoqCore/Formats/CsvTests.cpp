@@ -66,6 +66,7 @@ TEST_F(Csv, FindsRecordsAndFields) {
       {"a,b\n1\\,2,\"\\\"C:\\dir\\\\\" \n", R"({"a":["1,2"],"b":["\"C:\\dir\\"]})"},
       {"a\n1\n\n2\n\n\n", R"({"a":[1,null,2]})"},
       {"a,a,,a.1\n", R"({"a":[],"a.2":[],"X3":[],"a.1":[]})"},
+      {"\"\",\"mpg\",\"\"\"\"\n\"Mazda\",21,1\n", R"({"X1":["Mazda"],"mpg":[21],"\"":[1]})"},
       {"\xE9,b\n\xE9t\xE9,1\n", "{\"\uFFFD\":[\"\uFFFDt\uFFFD\"],\"b\":[1]}"},
   });
 }
@@ -78,7 +79,22 @@ TEST_F(Csv, EndsLinesInACarriageReturnAloneIfTheFirstLineDoes) {
       {"a,b\n1,x\ry\n", R"({"a":[1],"b":["x\ry"]})"},
       {"\"a\rb\",c\n1,2\n", R"({"a\rb":[1],"c":[2]})"},
       {"a;1\r2;", R"({"a":["1\r2"]})", {{"line_terminator", ";"}}},
+      {"a,b\r1,x\r\n2,y\r\n", R"({"a":[1,2],"b":["x","y"]})"},
+      {"a\r\r\n1\r\n\r2\r", R"({"a":[null,1,null,2]})"},
+      {"a,b\r1,x\r\n2,y\r\n", R"({"a":[1,2],"b":["x","y"]})", {{"line_terminator", "\r"}}},
   });
+  // The first line break decides, however far into the file it lies.
+  std::string names = "0", values = "1";
+  for (int column = 1; column < 30'000; ++column) {
+    names += fmt::format(",{}", column);
+    values += ",1";
+  }
+  for (const auto& [text, options] : {std::pair{names + "\r" + values + "\r" + values + "\r", Parameters{}},
+                                      {"title " + names + "\r" + names + "\r" + values + "\r", {{"skip_rows", 1}}}}) {
+    const csv::Reading reading = read(text, options, 1000);
+    EXPECT_EQ(reading.table.columnCount(), 30'000);
+    EXPECT_EQ(reading.table.rowCount(), text.starts_with("title") ? 1 : 2);
+  }
 }
 
 TEST_F(Csv, SaysWhichNamesWereNotValidUTF8) {
@@ -135,7 +151,11 @@ TEST_F(Csv, RefusesBadFilesAndOptions) {
                                           {std::string("a,b\n1,2\n3,\0\n", 12), "binary"},
                                           {"a,b\n1,2\n3,\"4\n5,6\n7,8\n", "line 3 never closes"},
                                           {"\"a,b\n1,2\n", "line 1 never closes"},
-                                          {"\"a\"b\n", "closing quote on line 1"},
+                                          {"\"a\"b\n", "closing quote on line 1."},
+                                          {"\"a\";\"b\"\n1;2\n",
+                                           "line 1. A quote there is followed by a semicolon, so "
+                                           "the fields may be separated by semicolons"},
+                                          {"\"a\"\t\"b\"\n", "followed by a tab"},
                                           {"a\n", "'b'", {{"output_columns", List{"b"}}}},
                                           {"a\n", "'delimiter' must not be empty", {{"delimiter", ""}}},
                                           {"a\n", "'delimiter' and 'quote_char'", {{"delimiter", "\""}}},
@@ -150,10 +170,12 @@ TEST_F(Csv, RefusesBadFilesAndOptions) {
 
 TEST_F(Csv, ReadsBackWhatItWrote) {
   const Table table = awkwardTable();
-  EXPECT_EQ(spelled(writtenAndRead(table, 16)), spelled(table));
+  Table named = table;  // A column without a name comes back named after its position.
+  named.rename("", fmt::format("X{}", table.positionOf("") + 1));
+  EXPECT_EQ(spelled(writtenAndRead(table, 16)), spelled(named));
   for (const std::string& name : table.names()) {
     const Table alone{{name, table.column(name)}};
-    EXPECT_EQ(spelled(writtenAndRead(alone)), spelled(alone));
+    EXPECT_EQ(spelled(writtenAndRead(alone)), spelled(Table{{name.empty() ? "X1" : name, table.column(name)}}));
   }
 }
 

@@ -29,6 +29,11 @@ void Cursor::skipLine() {
     found = search();
   }
   rest_.begin = found == std::string::npos ? rest_.end : window_.begin + found + dialect_.terminator.size();
+  if (dialect_.terminator == "\r" && !isAtEnd()) {  // A line feed behind it belongs to the same line end.
+    char next = 0;
+    file_.read(rest_.begin, &next, 1);
+    rest_.begin += next == '\n';
+  }
   parser_.reset();
 }
 

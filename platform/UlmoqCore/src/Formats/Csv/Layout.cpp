@@ -45,14 +45,14 @@ std::size_t firstLineEnd(const std::string& text, const Dialect& dialect) {
   return parser.offset();
 }
 
-/// The header's names into `layout`. A column that has none is called after its position, and a repeated name gets a
-/// number.
+/// The header's names into `layout`. A column that has none, quoted or not, is called after its position, and a
+/// repeated name gets a number.
 void nameColumns(Layout& layout, const Cursor& cursor, bool isHeader) {
   std::vector<std::string>& names = layout.names;
   std::unordered_map<std::string, std::size_t, kembrik::CanonicalHash, kembrik::CanonicalEqual> repeats;
   std::vector<std::size_t> repeated;
   for (const Field& field : cursor.fields()) {
-    const bool isNamed = isHeader && (field.isQuoted || !field.raw.empty());
+    const bool isNamed = isHeader && !field.raw.empty();
     if (isNamed && !kembrik::isValidUTF8(field.raw)) layout.repairedNames.push_back(names.size());
     names.push_back(isNamed ? cursor.textOf(field) : fmt::format("X{}", names.size() + 1));
     if (!repeats.emplace(names.back(), 0).second) repeated.push_back(names.size() - 1);
@@ -62,6 +62,26 @@ void nameColumns(Layout& layout, const Cursor& cursor, bool isHeader) {
     do names[position] = fmt::format("{}.{}", stem, ++repeats[stem]);
     while (!repeats.emplace(names[position], 0).second);
   }
+}
+
+/// For a malformed `line` in which a closing quote is followed by a mark that commonly separates fields, a sentence
+/// that says so; otherwise nothing.
+std::string delimiterHint(const kembrik::InputFile& file, Extent line, const Dialect& dialect) {
+  constexpr std::uint64_t glimpse = std::uint64_t{1} << 16;
+  if (dialect.quote.empty()) return {};
+  std::string text;
+  readExtent(file, {line.begin, std::min(line.end, line.begin + glimpse)}, text);
+  struct Candidate {
+    std::string_view mark, one, many;
+  };
+  for (const auto& [mark, one, many] :
+       {Candidate{";", "a semicolon", "semicolons"}, Candidate{"\t", "a tab", "tabs"}, Candidate{"|", "a bar", "bars"}})
+    if (dialect.delimiter != mark && text.find(dialect.quote + std::string(mark)) != std::string::npos)
+      return fmt::format(
+          " A quote there is followed by {}, so the fields may be separated by {}: the option "
+          "'delimiter' reads such a file.",
+          one, many);
+  return {};
 }
 
 bool isAllQuoted(const Cursor& cursor) { return std::ranges::all_of(cursor.fields(), &Field::isQuoted); }
@@ -78,18 +98,24 @@ std::uint64_t endAfter(std::uint64_t rowLimit, Cursor cursor, const Layout& layo
 }  // namespace
 
 Options withLineEndsOf(const kembrik::InputFile& file, Options options) {
-  constexpr std::uint64_t glimpse = std::uint64_t{1} << 16;
   Dialect& dialect = options.dialect;
   if (dialect.terminator != "\n") return options;
-  std::string text;
-  readExtent(file, {0, std::min(glimpse, file.size())}, text);
   // Up to the first line break outside quotes, both readings agree. A carriage return that comes first, and that no
-  // line feed follows, is the file's line end.
+  // line feed follows, is the file's line end. The glimpse grows until it holds that break, however far it lies.
   Dialect returns = dialect;
   returns.terminator = "\r";
-  const std::size_t end = firstLineEnd(text, returns);
-  if (end < firstLineEnd(text, dialect) && text[end] != '\n') dialect = std::move(returns);
-  return options;
+  std::string text;
+  std::vector<Field> fields;
+  for (std::uint64_t glimpse = std::uint64_t{1} << 16;; glimpse *= 2) {
+    readExtent(file, {0, std::min(glimpse, file.size())}, text);
+    Parser parser(text, returns);
+    fields.clear();
+    static_cast<void>(parser.readLine(fields));
+    if (parser.isAtEnd() && text.size() < file.size()) continue;
+    const std::size_t end = parser.offset();
+    if (end < firstLineEnd(text, dialect)) dialect = std::move(returns);
+    return options;
+  }
 }
 
 Layout layoutOf(const kembrik::InputFile& file, const Options& options) {
@@ -103,7 +129,8 @@ Layout layoutOf(const kembrik::InputFile& file, const Options& options) {
   if (!first) throw Error("It is empty.");
   const auto [start, line] = *first;
   if (line == Line::malformed)
-    throw Error("Something follows a closing quote on line {}.", lineNumbersAt(file, dialect, {start})[0]);
+    throw Error("Something follows a closing quote on line {}.{}", lineNumbersAt(file, dialect, {start})[0],
+                delimiterHint(file, {start, cursor.offset()}, dialect));
 
   Layout layout{.body = {options.hasHeader ? cursor.offset() : start, contents.end}};
   nameColumns(layout, cursor, options.hasHeader);

@@ -12,8 +12,8 @@ namespace quenfold::ulmoq::csv {
 /// The marks that give delimited text its structure. Each can be any text; an empty one is never met.
 struct Dialect {
   std::string delimiter = ",";
-  /// A line feed also takes a carriage return before it. A file whose first line ends in a carriage return alone is
-  /// read with that for its terminator instead (`withLineEndsOf`).
+  /// A line feed also takes a carriage return before it, and a carriage return a line feed after it. A file whose first
+  /// line ends in a carriage return alone is read with that for its terminator instead (`withLineEndsOf`).
   std::string terminator = "\n";
   std::string quote = "\"";
   std::string escape = "\\";

@@ -54,7 +54,7 @@ bool Parser::readPlainFields(std::vector<Field>& fields) {
     if ((mark != delimiter && mark != terminator) || stop == end_) break;
     fields.emplace_back().raw = {start, stop};
     endsLine = mark == terminator;
-    start = stop + 1;
+    start = stop + 1 + (endsLine && terminator == '\r' && stop[1] == '\n');
   }
   next_ = start;
   return endsLine;
@@ -126,9 +126,12 @@ bool Parser::skip(std::string_view mark) {
   return true;
 }
 
-/// The end of the text counts as a terminator.
+/// The end of the text counts as a terminator. A carriage return and a line feed are one line end, whichever of them
+/// is the terminator.
 bool Parser::skipTerminator() {
-  return isAtEnd() || skip(dialect_.terminator) || (soleByteOf(dialect_.terminator) == '\n' && skip("\r\n"));
+  const int terminator = soleByteOf(dialect_.terminator);
+  if (terminator == '\r' && skip("\r\n")) return true;
+  return isAtEnd() || skip(dialect_.terminator) || (terminator == '\n' && skip("\r\n"));
 }
 
 bool Parser::skipEscaped(Field& field, const char* fieldStart) {
