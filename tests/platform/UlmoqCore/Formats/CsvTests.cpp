@@ -145,24 +145,27 @@ TEST_F(Csv, SkipsMalformedLinesAndSaysWhich) {
 }
 
 TEST_F(Csv, RefusesBadFilesAndOptions) {
-  const std::initializer_list<Case> cases{{"", "table.csv': It is empty"},
-                                          {"\uFEFF\n \n", "It is empty"},
-                                          {"a\n1\n", "after the 9 skipped lines", {{"skip_rows", 9}}},
-                                          {std::string("a,b\n1,2\n3,\0\n", 12), "binary"},
-                                          {"a,b\n1,2\n3,\"4\n5,6\n7,8\n", "line 3 never closes"},
-                                          {"\"a,b\n1,2\n", "line 1 never closes"},
-                                          {"\"a\"b\n", "closing quote on line 1."},
-                                          {"\"a\";\"b\"\n1;2\n",
-                                           "line 1. A quote there is followed by a semicolon, so "
-                                           "the fields may be separated by semicolons"},
-                                          {"\"a\"\t\"b\"\n", "followed by a tab"},
-                                          {"a\n", "'b'", {{"output_columns", List{"b"}}}},
-                                          {"a\n", "'delimiter' must not be empty", {{"delimiter", ""}}},
-                                          {"a\n", "'delimiter' and 'quote_char'", {{"delimiter", "\""}}},
-                                          {"a\n", "'quote_char' must be one character", {{"quote_char", "''"}}},
-                                          {"a\n", "'row_limit' must not be negative", {{"row_limit", -1}}},
-                                          {"a\n", "'header' must be 0 or 1", {{"header", "yes"}}},
-                                          {"a\n", "'separator' is not known", {{"separator", ";"}}}};
+  const std::initializer_list<Case> cases{
+      {"", "table.csv': It is empty"},
+      {"\uFEFF\n \n", "It is empty"},
+      {"a\n1\n", "after the 9 skipped lines", {{"skip_rows", 9}}},
+      {std::string("a,b\n1,2\n3,\0\n", 12), "binary"},
+      {"a,b\n1,2\n3,\"4\n5,6\n7,8\n", "line 3 never closes"},
+      {"\"a,b\n1,2\n", "line 1 never closes"},
+      {"\"a\"b\n", "closing quote on line 1."},
+      {"\"a\";\"b\"\n1;2\n",
+       "line 1. A quote there is followed by a semicolon, so "
+       "the fields may be separated by semicolons"},
+      {"\"a\"\t\"b\"\n", "followed by a tab"},
+      {std::string(1 << 20, ','), "Line 1 has more than 1048576 fields", {{"header", 0}}},
+      {std::string(1 << 20, ',') + "\r", "Line 1 has more than 1048576 fields"},
+      {"a\n", "'b'", {{"output_columns", List{"b"}}}},
+      {"a\n", "'delimiter' must not be empty", {{"delimiter", ""}}},
+      {"a\n", "'delimiter' and 'quote_char'", {{"delimiter", "\""}}},
+      {"a\n", "'quote_char' must be one character", {{"quote_char", "''"}}},
+      {"a\n", "'row_limit' must not be negative", {{"row_limit", -1}}},
+      {"a\n", "'header' must be 0 or 1", {{"header", "yes"}}},
+      {"a\n", "'separator' is not known", {{"separator", ";"}}}};
   for (const auto& [text, message, options] : cases)
     EXPECT_THAT(test::messageOf<Error>([&] { return read(text, options, 1); }), HasSubstr(message));
   EXPECT_THAT(test::messageOf([&] { return csv::read(folder / "absent.csv"); }), HasSubstr("absent.csv"));

@@ -54,6 +54,20 @@ TEST(Json, RefusesRecordsThatShareNoNames) {
   EXPECT_THAT(test::messageOf<Error>([&] { return readJson(text, 1000); }), testing::HasSubstr("5000 different names"));
 }
 
+TEST(Json, RefusesMoreNamesThanATableHasColumns) {
+  const auto recordOf = [](int first, int end) {
+    std::string record = "{";
+    for (int name = first; name < end; ++name) record += fmt::format("\"{}\":1,", name);
+    record.back() = '}';
+    return record;
+  };
+  const int most = 1 << 18;
+  // Within one record, and in records that are read apart.
+  for (const std::string& text : {recordOf(0, most + 1), recordOf(0, most / 2 + 1) + recordOf(most / 2, most + 1)})
+    EXPECT_THAT(test::messageOf<Error>([&] { return readJson(text, 4); }),
+                testing::HasSubstr("more than 262144 different names"));
+}
+
 TEST(Json, WritesStandardJsonThatItReadsBack) {
   const test::TemporaryFolder folder;
   json::write(

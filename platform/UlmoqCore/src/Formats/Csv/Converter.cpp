@@ -70,8 +70,7 @@ bool FieldRules::isMissingValue(std::string_view text) const {
 
 template <class Element>
 Element* Converter::Lazy<Element>::data(std::size_t capacity) {
-  const std::scoped_lock lock(mutex);
-  elements.resize(capacity);
+  std::call_once(allocation, [&] { elements.resize(capacity); });
   return elements.data();
 }
 

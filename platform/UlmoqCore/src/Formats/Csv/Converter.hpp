@@ -82,11 +82,11 @@ class Converter {
   [[nodiscard]] Column finish(std::span<const RowRange> ranges) &&;
 
  private:
-  /// A buffer for the whole column that is allocated when it is first needed.
+  /// A buffer for the whole column that is allocated when it is first needed. It is small, since a wide file has many.
   template <class Element>
   struct Lazy {
     Element* data(std::size_t capacity);
-    std::mutex mutex;
+    std::once_flag allocation;
     RawVector<Element> elements;
   };
 

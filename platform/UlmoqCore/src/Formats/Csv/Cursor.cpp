@@ -37,11 +37,14 @@ void Cursor::skipLine() {
   parser_.reset();
 }
 
-Line Cursor::readLine() {
+Line Cursor::readLine(std::size_t mostFields) {
   if (!parser_) advanceWindow();
   for (;; advanceWindow()) {
     fields_.clear();
     const Line line = parser_->readLine(fields_);
+    if (fields_.size() > mostFields)
+      throw Error("Line {} has more than {} fields, and a table can have no more columns than that.",
+                  lineNumbersAt(file_, dialect_, {rest_.begin})[0], mostFields);
     if (parser_->isAtEnd() && window_.end != rest_.end) continue;  // The line may go on behind the window.
     if (line == Line::unclosed) refuseUnclosedQuote(file_, dialect_, rest_.begin);
     rest_.begin = window_.begin + parser_->offset();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,8 +34,9 @@ class Cursor {
 
   /// Moves past the next terminator, even if that stands in quotes.
   void skipLine();
-  /// Moves past the next line as `Parser::readLine` does. Throws `Error` if a quote never closes.
-  Line readLine();
+  /// Moves past the next line as `Parser::readLine` does. Throws `Error` if a quote never closes, or if the line has
+  /// more than `mostFields` fields.
+  Line readLine(std::size_t mostFields = std::numeric_limits<std::size_t>::max());
 
   /// The fields of the line that was read last, valid until the cursor moves.
   [[nodiscard]] const std::vector<Field>& fields() const { return fields_; }

@@ -29,10 +29,12 @@ Extent contentsOf(const kembrik::InputFile& file, const Dialect& dialect) {
 }
 
 /// Moves past the next line that is neither blank nor a comment. Gives where it started and what it was.
-std::optional<std::pair<std::uint64_t, Line>> readFilledLine(Cursor& cursor) {
+std::optional<std::pair<std::uint64_t, Line>> readFilledLine(
+    Cursor& cursor, std::size_t mostFields = std::numeric_limits<std::size_t>::max()) {
   while (!cursor.isAtEnd()) {
     const std::uint64_t start = cursor.offset();
-    if (const Line line = cursor.readLine(); line != Line::blank && line != Line::comment) return {{start, line}};
+    if (const Line line = cursor.readLine(mostFields); line != Line::blank && line != Line::comment)
+      return {{start, line}};
   }
   return std::nullopt;
 }
@@ -49,6 +51,7 @@ std::size_t firstLineEnd(const std::string& text, const Dialect& dialect) {
 /// repeated name gets a number.
 void nameColumns(Layout& layout, const Cursor& cursor, bool isHeader) {
   std::vector<std::string>& names = layout.names;
+  names.reserve(cursor.fields().size());
   std::unordered_map<std::string, std::size_t, kembrik::CanonicalHash, kembrik::CanonicalEqual> repeats;
   std::vector<std::size_t> repeated;
   for (const Field& field : cursor.fields()) {
@@ -111,6 +114,7 @@ Options withLineEndsOf(const kembrik::InputFile& file, Options options) {
     Parser parser(text, returns);
     fields.clear();
     static_cast<void>(parser.readLine(fields));
+    if (fields.size() > mostColumns) return options;  // The line is refused as it is read.
     if (parser.isAtEnd() && text.size() < file.size()) continue;
     const std::size_t end = parser.offset();
     if (end < firstLineEnd(text, dialect)) dialect = std::move(returns);
@@ -124,7 +128,7 @@ Layout layoutOf(const kembrik::InputFile& file, const Options& options) {
   Cursor cursor(file, contents, dialect);
   for (std::uint64_t line = 0; line < options.skippedLines && !cursor.isAtEnd(); ++line) cursor.skipLine();
 
-  const auto first = readFilledLine(cursor);
+  const auto first = readFilledLine(cursor, mostColumns);
   if (!first && options.skippedLines > 0) throw Error("It is empty after the {} skipped lines.", options.skippedLines);
   if (!first) throw Error("It is empty.");
   const auto [start, line] = *first;

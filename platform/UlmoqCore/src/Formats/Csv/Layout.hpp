@@ -7,6 +7,10 @@
 
 namespace quenfold::ulmoq::csv {
 
+/// The most columns that a file can give. Each takes memory even where all its fields are empty, so a line of a few
+/// megabytes of delimiters could take gigabytes.
+inline constexpr std::size_t mostColumns = std::size_t{1} << 20;
+
 /// What the start of a file says about the rest.
 struct Layout {
   /// One distinct name for each field of a row.

@@ -77,9 +77,14 @@ class Reader {
     }
 
     Reading reading{.notice = notice(), .namesNotice = namesNotice()};
+    // Columns without a present cell are all alike, and share their cells, so that a wide file of empty fields takes
+    // little more memory than the names.
+    std::optional<Column> missing;
     for (const std::size_t position : positions_) {
-      reading.table.add(layout_.names[position], std::move(converters_.front()).finish(ranges_));
+      Column column = std::move(converters_.front()).finish(ranges_);
       converters_.pop_front();
+      if (column.type() == Type::undefined) column = missing ? *missing : *(missing = std::move(column));
+      reading.table.add(std::move(layout_.names[position]), std::move(column));
     }
     return reading;
   }
@@ -165,7 +170,7 @@ class Reader {
 
   const kembrik::InputFile& file_;
   const Options& options_;
-  const Layout layout_;
+  Layout layout_;  // whose names go to the table
   const FieldRules rules_;
   const std::vector<std::size_t> positions_;
   std::vector<Chunk> chunks_;

@@ -18,6 +18,18 @@ constexpr std::uint64_t cellsAlwaysAllowed = std::uint64_t{1} << 24;
 /// and this many more for each byte of its file.
 constexpr std::uint64_t cellsPerByte = 32;
 
+/// Each name takes memory even where it has a single cell, so records may have this many different names.
+constexpr std::size_t mostNames = std::size_t{1} << 18;
+
+/// Refuses more than `mostNames` names.
+void requireFewNames(std::size_t count, const Parser* parser) {
+  if (count <= mostNames) return;
+  const std::string problem =
+      fmt::format("Its records have more than {} different names, and a table can have no more columns.", mostNames);
+  if (parser) parser->fail(problem);
+  throw Error("{}", problem);
+}
+
 /// Things by name, in the order in which the names first came.
 template <class Thing>
 class Named {
@@ -84,6 +96,7 @@ Chunk readChunk(Parser parser, std::size_t end, bool isInArray) {
   do {
     parser.members([&](const std::string& name, const Value& value) {
       auto& [cells, rows] = columns[name];
+      requireFewNames(columns.entries().size(), &parser);
       try {
         cells.append(value);
       } catch (const Error& error) {
@@ -117,6 +130,7 @@ Table tableOf(std::vector<Chunk> chunks, std::size_t fileSize) {
       for (const Row row : piece.rows) column.rows.push_back(static_cast<Row>(rowCount + row));
     }
     rowCount = checkedRowCount(rowCount + chunk.rowCount);
+    requireFewNames(columns.entries().size(), nullptr);
   }
   if (rowCount * columns.entries().size() > cellsAlwaysAllowed + cellsPerByte * fileSize)
     throw Error("Its {} records have {} different names, so nearly every cell of the table would be missing.", rowCount,
