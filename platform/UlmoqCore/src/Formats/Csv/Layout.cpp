@@ -39,12 +39,19 @@ std::optional<std::pair<std::uint64_t, Line>> readFilledLine(
   return std::nullopt;
 }
 
-/// Where the first line of `text` ends under `dialect`.
-std::size_t firstLineEnd(const std::string& text, const Dialect& dialect) {
+/// How the first line of a text ends under a dialect.
+struct FirstLine {
+  std::size_t end = 0;
+  std::size_t fieldCount = 0;
+  /// Whether it ends with the text, and might go on behind it.
+  bool mayGoOn = false;
+};
+
+FirstLine firstLineOf(const std::string& text, const Dialect& dialect, std::vector<Field>& fields) {
   Parser parser(text, dialect);
-  std::vector<Field> fields;
+  fields.clear();
   static_cast<void>(parser.readLine(fields));
-  return parser.offset();
+  return {parser.offset(), fields.size(), parser.isAtEnd()};
 }
 
 /// The header's names into `layout`. A column that has none, quoted or not, is called after its position, and a
@@ -104,20 +111,21 @@ Options withLineEndsOf(const kembrik::InputFile& file, Options options) {
   Dialect& dialect = options.dialect;
   if (dialect.terminator != "\n") return options;
   // Up to the first line break outside quotes, both readings agree. A carriage return that comes first, and that no
-  // line feed follows, is the file's line end. The glimpse grows until it holds that break, however far it lies.
+  // line feed follows, is the file's line end. The glimpse grows until one of the readings ends its first line in it,
+  // however far that lies.
   Dialect returns = dialect;
   returns.terminator = "\r";
   std::string text;
   std::vector<Field> fields;
   for (std::uint64_t glimpse = std::uint64_t{1} << 16;; glimpse *= 2) {
     readExtent(file, {0, std::min(glimpse, file.size())}, text);
-    Parser parser(text, returns);
-    fields.clear();
-    static_cast<void>(parser.readLine(fields));
-    if (fields.size() > mostColumns) return options;  // The line is refused as it is read.
-    if (parser.isAtEnd() && text.size() < file.size()) continue;
-    const std::size_t end = parser.offset();
-    if (end < firstLineEnd(text, dialect)) dialect = std::move(returns);
+    const FirstLine feeds = firstLineOf(text, dialect, fields);
+    const FirstLine returned = firstLineOf(text, returns, fields);
+    if (feeds.mayGoOn && returned.mayGoOn && text.size() < file.size()) {
+      if (feeds.fieldCount > mostColumns) return options;  // The line is refused as it is read.
+      continue;
+    }
+    if (returned.end < feeds.end) dialect = std::move(returns);
     return options;
   }
 }
