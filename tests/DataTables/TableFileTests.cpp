@@ -105,6 +105,7 @@ TEST_F(TableFiles, NameTheFileWhenMemoryRunsOut) {
   std::string lines = "a\n";
   for (int row = 0; row < 4'000'000; ++row) lines += "1\n";
   const std::string path = folder.write("a.csv", lines);
+  static_cast<void>(VxDataTable(folder.write("small.csv", "a\n1\n")));  // which starts whatever is started once
   const std::string message = messageOf<QuenfoldError>([&] {
     const kembrik::ThreadLimit serial(1);
     const ShortOfMemory shortage(std::size_t{8} << 20);

@@ -31,6 +31,7 @@ TEST(TableFiles, SayWhichFileMemoryRanOutFor) {
   for (int row = 0; row < 1'000'000; ++row) records += "{\"a\": 1}\n";
   const std::string csv = folder.write("a.csv", lines), json = folder.write("a.json", records);
   binary::write(Table{{"a", Column::ofIntegers(filled<std::int64_t>(4'000'000, 7))}}, folder / "DataTable");
+  uq_v1_release(uq_v1_tabra_read_csv(folder.write("small.csv", "a\n1\n").c_str(), nullptr, nullptr));
   using Read = std::function<uq_tabra*(uq_error**)>;
   for (const auto& [path, read] : {
            std::pair<std::string, Read>{
