@@ -1,7 +1,13 @@
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <Inferra/Activity/ActivityClassifier.hpp>
 #include <Inferra/SoundClassifier.hpp>
@@ -9,7 +15,9 @@
 #include <Inferra/VxModel.hpp>
 #include <Kembrik/Error.hpp>
 
+#include "ModelFile.hpp"
 #include "Support/Outcomes.hpp"
+#include "Support/TemporaryFolder.hpp"
 
 namespace quenfold::inferra {
 namespace {
@@ -104,6 +112,61 @@ TEST(VxModel, TakesANaNOfATableForMissingAndHoldsAFiniteNumberAtTheScalingsLimit
   const double limit = static_cast<float>(Scaling::largest);
   EXPECT_EQ(regressor().prediction(tabularInputs(1e300)).value, VxFeatureValue(limit + 1 + 2 + 1));
   EXPECT_EQ(regressor().prediction(tabularInputs(-1e300)).value, VxFeatureValue(-limit + 1 + 2 + 1));
+}
+
+/// The address space that the process has taken, in bytes.
+rlim_t addressSpace() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("VmSize:")) return std::strtoull(line.c_str() + 7, nullptr, 10) * 1024;
+  return 0;
+}
+
+/// A model file whose header declares a payload of `declared` bytes, in a file of `held` bytes after the header: a hole
+/// of zeros, which takes no room on the disk.
+std::string modelFileOf(const test::TemporaryFolder& folder, std::uint64_t declared, std::uint64_t held) {
+  kembrik::ArchiveWriter fields;
+  fields.write<std::uint32_t>(modelFileFormat.version);
+  fields.write<std::uint64_t>(declared);
+  fields.write<std::uint64_t>(0);
+  const std::string header = std::string(modelFileFormat.magic) + fields.bytes();
+  const std::string path = folder.write("large.vxmodel", header);
+  if (truncate(path.c_str(), static_cast<off_t>(header.size() + held)) != 0) return "";
+  return path;
+}
+
+/// What loading the model file at `path` says under a limit of `room` bytes more address space than the process has.
+void loadUnderLimit(const std::string& path, rlim_t room) {
+  rlimit limit{};
+  getrlimit(RLIMIT_AS, &limit);
+  limit.rlim_cur = addressSpace() + room;
+  setrlimit(RLIMIT_AS, &limit);
+  try {
+    static_cast<void>(VxModel::modelWithContentsOfURL(path));
+    std::fputs("It loaded.", stderr);
+  } catch (const KBError& error) {
+    std::fputs(error.what(), stderr);
+    std::_Exit(0);
+  } catch (...) {
+    std::fputs("Something other than a KBError was thrown.", stderr);
+  }
+  std::_Exit(1);
+}
+
+TEST(VxModelDeathTest, SaysThatMemoryRanOutForAFileLargerThanTheProcessMayTake) {
+  const test::TemporaryFolder folder;
+  constexpr std::uint64_t large = std::uint64_t{4} << 30;
+  constexpr rlim_t room = rlim_t{256} << 20;
+  const std::string whole = modelFileOf(folder, large, large);
+  ASSERT_FALSE(whole.empty());
+  EXPECT_EXIT(loadUnderLimit(whole, room), testing::ExitedWithCode(0),
+              "^Memory ran out while loading the model file '.*large\\.vxmodel'\\.$");
+
+  // A size that the file does not hold is refused for what it is, before any memory is taken.
+  const std::string cut = modelFileOf(folder, large, 100);
+  ASSERT_FALSE(cut.empty());
+  EXPECT_EXIT(loadUnderLimit(cut, room), testing::ExitedWithCode(0),
+              "^The model file '.*large\\.vxmodel' is damaged: it ends too soon\\.$");
 }
 
 }  // namespace
