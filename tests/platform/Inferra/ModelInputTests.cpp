@@ -14,6 +14,7 @@
 #include <Inferra/TabularPredictor.hpp>
 #include <Inferra/VxModel.hpp>
 #include <Kembrik/Error.hpp>
+#include <Kembrik/Unicode.hpp>
 
 #include "ModelFile.hpp"
 #include "Support/Outcomes.hpp"
@@ -122,13 +123,14 @@ rlim_t addressSpace() {
   return 0;
 }
 
-/// A model file whose header declares a payload of `declared` bytes, in a file of `held` bytes after the header: a hole
-/// of zeros, which takes no room on the disk.
-std::string modelFileOf(const test::TemporaryFolder& folder, std::uint64_t declared, std::uint64_t held) {
+/// A model file whose header declares a payload of `declared` bytes and a `checksum`, in a file of `held` bytes after
+/// the header: a hole of zeros, which takes no room on the disk.
+std::string modelFileOf(const test::TemporaryFolder& folder, std::uint64_t declared, std::uint64_t held,
+                        std::uint64_t checksum = 0) {
   kembrik::ArchiveWriter fields;
   fields.write<std::uint32_t>(modelFileFormat.version);
   fields.write<std::uint64_t>(declared);
-  fields.write<std::uint64_t>(0);
+  fields.write<std::uint64_t>(checksum);
   const std::string header = std::string(modelFileFormat.magic) + fields.bytes();
   const std::string path = folder.write("large.vxmodel", header);
   if (truncate(path.c_str(), static_cast<off_t>(header.size() + held)) != 0) return "";
@@ -155,18 +157,26 @@ void loadUnderLimit(const std::string& path, rlim_t room) {
 
 TEST(VxModelDeathTest, SaysThatMemoryRanOutForAFileLargerThanTheProcessMayTake) {
   const test::TemporaryFolder folder;
-  constexpr std::uint64_t large = std::uint64_t{4} << 30;
-  constexpr rlim_t room = rlim_t{256} << 20;
-  const std::string whole = modelFileOf(folder, large, large);
-  ASSERT_FALSE(whole.empty());
-  EXPECT_EXIT(loadUnderLimit(whole, room), testing::ExitedWithCode(0),
-              "^Memory ran out while loading the model file '.*large\\.vxmodel'\\.$");
-
-  // A size that the file does not hold is refused for what it is, before any memory is taken.
-  const std::string cut = modelFileOf(folder, large, 100);
-  ASSERT_FALSE(cut.empty());
-  EXPECT_EXIT(loadUnderLimit(cut, room), testing::ExitedWithCode(0),
-              "^The model file '.*large\\.vxmodel' is damaged: it ends too soon\\.$");
+  constexpr rlim_t room = rlim_t{64} << 20;
+  constexpr std::uint64_t whole = std::uint64_t{128} << 20;
+  constexpr std::uint64_t large = std::uint64_t{256} << 20;
+  const std::uint64_t checksum = kembrik::hashOf(std::string(whole, '\0'));
+  const struct {
+    std::uint64_t declared;
+    std::uint64_t held;
+    std::uint64_t checksum;
+    std::string message;
+  } cases[] = {
+      {whole, whole, checksum, "^Memory ran out while loading the model file '.*large\\.vxmodel'\\.$"},
+      // What the file does not hold, or holds damaged, is refused for what it is, before the memory is taken.
+      {large, large, 0, "^The model file '.*large\\.vxmodel' is damaged: its checksum does not match\\.$"},
+      {large, 100, 0, "^The model file '.*large\\.vxmodel' is damaged: it ends too soon\\.$"},
+  };
+  for (const auto& [declared, held, sum, message] : cases) {
+    const std::string path = modelFileOf(folder, declared, held, sum);
+    ASSERT_FALSE(path.empty());
+    EXPECT_EXIT(loadUnderLimit(path, room), testing::ExitedWithCode(0), message) << held << " bytes";
+  }
 }
 
 }  // namespace
