@@ -54,8 +54,7 @@ URL VxModel::compileModelAtURL(const URL& url) {
 
 VxModel VxModel::modelWithContentsOfURL(const URL& url) {
   const std::string path = pathOfModel(url);
-  // A file is read whole, and its model may need as much again: under a limit on memory, that may be more than there
-  // is.
+  // The file is read whole, and its model may take as much again: more, perhaps, than a limit on memory leaves.
   return withinMemory(path, "loading", [&]() -> VxModel {
     if (kembrik::lowercasedASCII(url.pathExtension()) == "onnx") {
       return {std::string(inferra::ImageNetwork::tag),
