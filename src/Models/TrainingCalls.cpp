@@ -52,6 +52,9 @@ class Assembly {
   void addArgument(const std::string& key, const std::string& text) { arguments_.add(key, QNFFeatureValue(text)); }
 
   void addTable(Destination destination, const std::string& key, const VxDataTable& table) {
+    // An invalid table has no columns to check, so its own error is the reason, said to be about the validation data.
+    if (const std::optional<QuenfoldError> error = table.error(); error && key == validationDataKey)
+      throw QuenfoldError::type("The validation data cannot be used. " + error->reason());
     if (key == validationDataKey && type_ != wordTagger && table.size().columns > 0) validation_ = table;
     (destination == Destination::extraData ? extraData_ : arguments_).add(key, table.getImpl());
   }

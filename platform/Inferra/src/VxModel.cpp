@@ -1,3 +1,5 @@
+#include <new>
+#include <string_view>
 #include <utility>
 
 #include <fmt/core.h>
@@ -25,6 +27,16 @@ URL compiledLocationOf(const URL& source) {
   return fmt::format("{}compiled-{:016x}.vxmodelc", KBTemporaryDirectory(), kembrik::hashOf(source.path()));
 }
 
+/// What `body` gives. Throws a `KBError` that names the model file at `path` if memory runs out while `doing` it.
+template <class Body>
+auto withinMemory(const std::string& path, std::string_view doing, const Body& body) -> decltype(body()) {
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    throw KBError(fmt::format("Memory ran out while {} the model file '{}'.", doing, path));
+  }
+}
+
 }  // namespace
 
 struct VxModel::Contents {
@@ -42,12 +54,15 @@ URL VxModel::compileModelAtURL(const URL& url) {
 
 VxModel VxModel::modelWithContentsOfURL(const URL& url) {
   const std::string path = pathOfModel(url);
-  if (kembrik::lowercasedASCII(url.pathExtension()) == "onnx") {
-    return {std::string(inferra::ImageNetwork::tag),
-            std::make_shared<inferra::ImageNetwork>(inferra::importOnnx(kembrik::readFile(path), path))};
-  }
-  const kembrik::Archive archive = kembrik::readArchive(path, modelFileFormat);
-  return inferra::readModel(archive.reader());
+  // The file is read whole, and its model may take as much again: more, perhaps, than a limit on memory leaves.
+  return withinMemory(path, "loading", [&]() -> VxModel {
+    if (kembrik::lowercasedASCII(url.pathExtension()) == "onnx") {
+      return {std::string(inferra::ImageNetwork::tag),
+              std::make_shared<inferra::ImageNetwork>(inferra::importOnnx(kembrik::readFile(path), path))};
+    }
+    const kembrik::Archive archive = kembrik::readArchive(path, modelFileFormat);
+    return inferra::readModel(archive.reader());
+  });
 }
 
 VxModel::VxModel(std::string kind, std::shared_ptr<const inferra::Predictor> predictor, inferra::Metadata metadata) {
@@ -65,9 +80,12 @@ const std::shared_ptr<const inferra::Predictor>& VxModel::anyPredictor() const {
 VxPrediction VxModel::prediction(const VxFeatures& inputs) const { return contents_->predictor->predict(inputs); }
 
 void VxModel::writeToURL(const URL& url) const {
-  kembrik::ArchiveWriter archive;
-  inferra::writeModel(archive, *this);
-  kembrik::writeArchive(pathOfModel(url), modelFileFormat, archive.bytes());
+  const std::string path = pathOfModel(url);
+  withinMemory(path, "writing", [&] {
+    kembrik::ArchiveWriter archive;
+    inferra::writeModel(archive, *this);
+    kembrik::writeArchive(path, modelFileFormat, archive.bytes());
+  });
 }
 
 }  // namespace quenfold

@@ -1,7 +1,11 @@
 #include <algorithm>
 #include <cassert>
+#include <memory>
+#include <new>
+#include <vector>
 
 #include <fmt/core.h>
+#include <xxhash.h>
 
 #include <Kembrik/Archive.hpp>
 #include <Kembrik/Error.hpp>
@@ -19,6 +23,25 @@ std::string headerOf(const InputFile& file) {
   std::string header(std::min<std::uint64_t>(file.size(), headerSize), '\0');
   file.read(0, header.data(), header.size());
   return header;
+}
+
+/// Payloads larger than this are checked as they are read from the file, before the memory to hold them is taken: a
+/// damaged file is refused as such, whatever size it declares, and not for the memory that it would need.
+constexpr std::uint64_t checkedBeforeReading = std::uint64_t{64} << 20;
+constexpr std::size_t checkedAtOnce = std::size_t{1} << 20;
+
+/// The checksum of the `size` bytes of `file` from `offset` on, as `hashOf` gives it, read a piece at a time.
+std::uint64_t checksumOf(const InputFile& file, std::uint64_t offset, std::uint64_t size) {
+  const std::unique_ptr<XXH3_state_t, decltype(&XXH3_freeState)> state(XXH3_createState(), &XXH3_freeState);
+  if (!state || XXH3_64bits_reset(state.get()) == XXH_ERROR) throw std::bad_alloc();
+  std::vector<char> piece(checkedAtOnce);
+  for (std::uint64_t done = 0; done < size;) {
+    const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), size - done));
+    file.read(offset + done, piece.data(), count);
+    XXH3_64bits_update(state.get(), piece.data(), count);
+    done += count;
+  }
+  return XXH3_64bits_digest(state.get());
 }
 
 }  // namespace
@@ -94,6 +117,8 @@ Archive readArchive(const std::string& path, const ArchiveFormat& format) {
                               archive.version, format.version));
   fields.require(size <= file.size() - headerSize, "it ends too soon");
   fields.require(size == file.size() - headerSize, "it goes on after its end");
+  if (size > checkedBeforeReading)
+    fields.require(checksumOf(file, headerSize, size) == checksum, "its checksum does not match");
 
   archive.payload.resize(size);
   file.read(headerSize, archive.payload.data(), size);

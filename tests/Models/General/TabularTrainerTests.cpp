@@ -98,6 +98,7 @@ TEST(TabularTrainer, SaysWhenTheFaultIsInTheValidationTable) {
   const VxDataTable training = shapesTable(100);
   VxDataTable unusable = shapesTable(10);
   unusable["n"] = VxUntypedColumn(std::vector<VxDataValue>(10, "three"));
+  const VxDataTable misspelt = shapesTable(10)[shapesTable(10)["sise"] > 0];
   const std::pair<std::function<void()>, const char*> cases[] = {
       {[&] { VxDecisionTreeClassifier(training, "size", features, {.validation = Validation::table(unusable)}); },
        "The validation data cannot be used. Column 'n', row 0: "},
@@ -113,6 +114,11 @@ TEST(TabularTrainer, SaysWhenTheFaultIsInTheValidationTable) {
          VxDecisionTreeClassifier(training, "size", features, {.validation = Validation::table(unlabelled)});
        },
        "The validation data cannot be used. "},
+      // A table that a misspelt name made invalid, which has no columns.
+      {[&] { VxDecisionTreeClassifier(training, "size", features, {.validation = Validation::table(misspelt)}); },
+       "The validation data cannot be used. DataTable has no column named \"sise\""},
+      {[&] { VxLinearRegressor(training, "amount", features, {.validationData = misspelt}); },
+       "The validation data cannot be used. DataTable has no column named \"sise\""},
   };
   for (const auto& [action, message] : cases) EXPECT_THAT(messageOf<QuenfoldError>(action), HasSubstr(message));
 }

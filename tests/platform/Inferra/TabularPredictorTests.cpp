@@ -43,7 +43,7 @@ TabularPredictor predictorFrom(std::string_view payload) {
 TEST(TabularPredictor, FollowsThresholdsCategoriesAndTheWayOfMissingValues) {
   const TabularPredictor predictor = predictorFrom(Parts().payload());
   const std::tuple<VxFeatureValue, VxFeatureValue, double> cases[] = {
-      {14.9, "blue", 101}, {15, "red", 102}, {HUGE_VAL, "blue", 103}, {20, "green", 103},
+      {14.9, "blue", 101}, {15, "red", 102}, {1e300, "blue", 103}, {20, "green", 103},
       {20, {}, 103},       {{}, "red", 101}, {NAN, "red", 101}};
   for (const auto& [size, colour, price] : cases)
     EXPECT_EQ(predictor.predict({{"size", size}, {"colour", colour}}).value, price) << size << ", " << colour;

@@ -51,4 +51,12 @@ class Predictor {
 /// The input called `name`. Throws a `KBError` that names it unless it can be read as a `type`.
 [[nodiscard]] const VxFeatureValue& inputNamed(const VxFeatures& inputs, std::string_view name, VxFeatureType type);
 
+/// Throws a `KBError` that names the input `name` and the position of the first of its `numbers` that is not finite, if
+/// there is one: no model gives a meaningful answer for it. `isList` says whether the input is a list or an array,
+/// whose positions are named, or one number.
+void requireFinite(std::span<const double> numbers, std::string_view name, bool isList = true);
+
+/// The same for a number that is infinite, for inputs in which NaN stands for a missing value.
+void requireNoInfinity(std::span<const double> numbers, std::string_view name, bool isList = true);
+
 }  // namespace quenfold::inferra

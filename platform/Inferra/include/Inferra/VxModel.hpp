@@ -49,6 +49,7 @@ class VxModel {
   [[nodiscard]] static URL compileModelAtURL(const URL& url);
 
   /// Loads a compiled model, or a model file directly, with the same checks. The file is not needed afterwards.
+  /// It is read whole: where the process may not take that much memory, the error names the file and says so.
   [[nodiscard]] static VxModel modelWithContentsOfURL(const URL& url);
 
   /// A model of the named kind around a predictor, which must not be null. For those who train.

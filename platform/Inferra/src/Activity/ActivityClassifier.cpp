@@ -81,6 +81,7 @@ VxPrediction ActivityClassifier::predict(const VxFeatures& inputs) const {
   for (const std::string& channel : channels_) {
     const std::vector<double> values = inputNamed(inputs, channel, VxFeatureType::doubles).doublesValue();
     if (values.empty()) throw KBError("The input '" + channel + "' holds no samples.");
+    requireFinite(values, channel);
     if (length != 0 && values.size() != length)
       throw KBError("The input '" + channel + "' holds " + std::to_string(values.size()) + " samples, but '" +
                     channels_.front() + "' holds " + std::to_string(length) + ".");

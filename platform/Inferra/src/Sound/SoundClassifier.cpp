@@ -11,18 +11,18 @@ namespace {
 
 /// The numbers of a feature print given as an input.
 std::vector<float> featurePrintOf(const VxFeatureValue& value, std::string_view name) {
-  std::vector<float> numbers;
+  std::vector<double> given;
   if (value.type() == VxFeatureType::multiArray) {
     const VxMultiArray& array = value.multiArrayValue();
-    for (std::int64_t position = 0; position < array.count(); ++position)
-      numbers.push_back(static_cast<float>(array[position]));
+    for (std::int64_t position = 0; position < array.count(); ++position) given.push_back(array[position]);
   } else if (value.type() == VxFeatureType::doubles || value.type() == VxFeatureType::ints) {
-    for (const double number : value.doublesValue()) numbers.push_back(static_cast<float>(number));
+    given = value.doublesValue();
   } else {
     throw KBError(
         fmt::format("The input '{}' must be a feature print of sound, a multi-array or a list of numbers.", name));
   }
-  return numbers;
+  requireFinite(given, name);
+  return {given.begin(), given.end()};
 }
 
 }  // namespace

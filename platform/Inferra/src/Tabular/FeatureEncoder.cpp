@@ -1,9 +1,11 @@
+#include <cmath>
 #include <map>
 #include <utility>
 
 #include <fmt/core.h>
 
 #include <Inferra/FeatureEncoder.hpp>
+#include <Inferra/Predictor.hpp>
 #include <Kembrik/Error.hpp>
 
 namespace quenfold::inferra {
@@ -84,7 +86,12 @@ void FeatureEncoder::encode(const VxFeatureValue& value, std::size_t first, Spar
                               nounOf(kind_ == Kind::number ? VxFeatureType::double_ : input_.type),
                               nounOf(value.type())));
   switch (kind_) {
-    case Kind::number: return encodeNumber(value.doubleValue(), first, rows);
+    case Kind::number: {
+      // NaN stands for a missing value; an infinity would be held at the scaling's limit and answered for.
+      const double number = value.doubleValue();
+      requireNoInfinity({&number, 1}, input_.name, false);
+      return encodeNumber(number, first, rows);
+    }
     case Kind::vector: return encodeVector(value, first, rows);
     case Kind::category:
     case Kind::indicators: return encodeText(positionOf(value.stringValue()), first, rows);
@@ -97,6 +104,7 @@ void FeatureEncoder::encodeVector(const VxFeatureValue& value, std::size_t first
   if (!elements.empty() && elements.size() != width())
     throw KBError(
         fmt::format("The input '{}' must have {} elements, but it has {}.", input_.name, width(), elements.size()));
+  requireNoInfinity(elements, input_.name);
   for (std::size_t element = 0; element < elements.size(); ++element)
     encodeNumber(elements[element], first, rows, element);
 }
@@ -109,7 +117,12 @@ void FeatureEncoder::encodeBag(const VxFeatureValue& value, std::size_t first, S
   if (value.type() == VxFeatureType::strings)
     for (const std::string& text : value.stringsValue()) add(text, 1);
   else
-    for (const auto& [text, amount] : value.dictionaryValue()) add(text, amount);
+    for (const auto& [text, amount] : value.dictionaryValue()) {
+      if (std::isinf(amount))
+        throw KBError(fmt::format("The number of '{}' in the input '{}', {}, is not a finite number.", text,
+                                  input_.name, amount));
+      add(text, amount);
+    }
   for (const auto& [position, amount] : amounts)
     if (amount != 0) encodeNumber(amount, first, rows, position);
 }

@@ -135,7 +135,8 @@ struct Archive {
 /// Writes an archive, whole or not at all. Throws `KBError`.
 void writeArchive(const std::string& path, const ArchiveFormat& format, std::string_view payload);
 
-/// Reads an archive. Throws a `KBError` that names the file if it is foreign, too new, truncated or altered.
+/// Reads an archive. Throws a `KBError` that names the file if it is foreign, too new, truncated or altered. The
+/// checksum of a large payload is checked from the file before the memory to hold the payload is taken.
 [[nodiscard]] Archive readArchive(const std::string& path, const ArchiveFormat& format);
 
 /// Whether `path` is a readable file that starts with the format's magic.

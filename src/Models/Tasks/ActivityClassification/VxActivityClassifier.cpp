@@ -74,6 +74,22 @@ std::shared_ptr<_Model> trained(const VxDataTable& table, const std::vector<std:
                                   featureColumns, options);
 }
 
+/// The recordings of `source` to train on. Throws `QuenfoldError::type`, naming the folder and its label, for folders
+/// of one label only: the labels' column is the loader's own there, which the user never named.
+VxDataTable recordingsToTrainOn(const _ActivityDataSource& source, const std::vector<std::string>& featureColumns,
+                                const std::optional<std::string>& labelColumn,
+                                const std::optional<std::string>& recordingFileColumn) {
+  VxDataTable table =
+      _SensorUtilities::getSensorDataWithLabels(source, featureColumns, labelColumn, recordingFileColumn);
+  if (source.layout() != _ActivityDataSource::Layout::labeledDirectories) return table;
+  const VxUntypedColumn labels = table[labelColumn.value_or(defaultActivityLabelColumnName)].dropDuplicates();
+  if (labels.count() == 1)
+    throw QuenfoldError::type("The folder '" + source.folder().path() + "' holds the recordings of one label only, '" +
+                              labels[0].stringValue().value_or("") +
+                              "': an activity classifier needs at least 2 different labels, a subfolder each.");
+  return table;
+}
+
 std::vector<std::string> textsOf(const VxUntypedColumn& column) {
   std::vector<std::string> texts;
   for (const VxDataValue& cell : column) texts.push_back(cell.stringValue().value_or(""));
@@ -81,6 +97,10 @@ std::vector<std::string> textsOf(const VxUntypedColumn& column) {
 }
 
 constexpr const char* notStrings = "Model return type is either nonexistant or not a column of strings.";
+constexpr const char* noMetrics = "Unable to make VxActivityClassifierMetrics.";
+constexpr const char* noTable = "Could not generate data table from the given data source.";
+/// What follows either of those, before the reason that the data gave.
+constexpr const char* unusable = " The evaluation data cannot be used. ";
 
 }  // namespace
 
@@ -105,10 +125,9 @@ VxActivityClassifier::VxActivityClassifier(const DataSource& trainingData,
                                            const std::optional<std::string>& labelColumn,
                                            const std::optional<std::string>& recordingFileColumn,
                                            const ModelParameters& parameters)
-    : VxActivityClassifier(
-          _SensorUtilities::getSensorDataWithLabels(trainingData, featureColumns, labelColumn, recordingFileColumn),
-          featureColumns, labelColumn.value_or(defaultActivityLabelColumnName),
-          recordingFileColumn.value_or(defaultActivityFileColumnName), parameters) {}
+    : VxActivityClassifier(recordingsToTrainOn(trainingData, featureColumns, labelColumn, recordingFileColumn),
+                           featureColumns, labelColumn.value_or(defaultActivityLabelColumnName),
+                           recordingFileColumn.value_or(defaultActivityFileColumnName), parameters) {}
 
 std::vector<std::string> VxActivityClassifier::predictions(const VxDataTable& table,
                                                            std::optional<bool> perWindowPrediction) const {
@@ -139,7 +158,14 @@ std::vector<std::string> VxActivityClassifier::activityClassifierPrediction(cons
   QNFParameters arguments;
   arguments.add(parameterTableKey, table.getImpl());
   arguments.add(parameterOutputTypeKey, QNFFeatureValue(std::string(parameterOutputTypeClassValue)));
-  const _Model::Output reply = _model()->callFunction(predictPerWindowMethodName, arguments);
+  const _Model::Output reply = [&] {
+    try {
+      return _model()->callFunction(predictPerWindowMethodName, arguments);
+    } catch (const QuenfoldError& error) {
+      // The core names the column and the row; this says which table they are in, as for predictions of each row.
+      throw QuenfoldError::generic("The data to predict from cannot be used. " + error.reason());
+    }
+  }();
   const std::optional<VxDataTable> windows = reply.as<VxDataTable>();
   if (!windows) throw QuenfoldError::generic(notStrings);
   const VxUntypedColumn classes = (*windows)["class"];
@@ -151,9 +177,12 @@ VxClassifierMetrics VxActivityClassifier::evaluation(const VxDataTable& table,
                                                      const std::vector<std::string>& featureColumns,
                                                      const std::string& labelColumn,
                                                      const std::string& recordingFileColumn) const {
-  const auto samples = _attempt<std::exception>(
-      [&] { return validateAndConvertRawDataToInternalData(table, featureColumns, labelColumn, recordingFileColumn); });
-  if (!samples) return VxClassifierMetrics(QuenfoldError::generic("Unable to make VxActivityClassifierMetrics."));
+  std::optional<VxDataTable> samples;
+  try {
+    samples = validateAndConvertRawDataToInternalData(table, featureColumns, labelColumn, recordingFileColumn);
+  } catch (const std::exception& error) {
+    return VxClassifierMetrics(QuenfoldError::generic(std::string(noMetrics) + unusable + error.what()));
+  }
   return _model()->classifierEvaluation(*samples);
 }
 
@@ -161,11 +190,12 @@ VxClassifierMetrics VxActivityClassifier::evaluation(const DataSource& source,
                                                      const std::vector<std::string>& featureColumns,
                                                      const std::optional<std::string>& labelColumn,
                                                      const std::optional<std::string>& recordingFileColumn) const {
-  const auto table = _attempt<std::exception>([&] {
-    return _SensorUtilities::getSensorDataWithLabels(source, featureColumns, labelColumn, recordingFileColumn);
-  });
-  if (!table)
-    return VxClassifierMetrics(QuenfoldError::io("Could not generate data table from the given data source."));
+  std::optional<VxDataTable> table;
+  try {
+    table = _SensorUtilities::getSensorDataWithLabels(source, featureColumns, labelColumn, recordingFileColumn);
+  } catch (const std::exception& error) {
+    return VxClassifierMetrics(QuenfoldError::io(std::string(noTable) + unusable + error.what()));
+  }
   return evaluation(*table, featureColumns, labelColumn.value_or(defaultActivityLabelColumnName),
                     recordingFileColumn.value_or(defaultActivityFileColumnName));
 }

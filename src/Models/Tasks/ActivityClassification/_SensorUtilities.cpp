@@ -104,12 +104,26 @@ struct Segment {
   double end;
 };
 
+/// Refuses a time of `times`, the annotation's `column` as doubles, that is not finite: a segment from NaN would select
+/// nothing and one to infinity would run to the recording's end, either unsaid.
+void requireFiniteTimes(const VxUntypedColumn& times, const std::string& column, const std::string& file) {
+  if (allFinite(times)) return;
+  for (std::int64_t row = 0; row < times.count(); ++row)
+    if (const std::optional<double> time = times[row].doubleValue(); time && !std::isfinite(*time))
+      throw QuenfoldError::type("The time in row " + std::to_string(row) + " of column '" + column + "' of '" + file +
+                                "', " + forms::doubleText(*time) + ", is not a finite number.");
+}
+
 /// The times in `column` of the annotation called `file`, as doubles. Throws `QuenfoldError::type`, naming the column
-/// and the row, for one that is not a number, such as a time written as minutes and seconds.
+/// and the row, for one that is not a number, such as a time written as minutes and seconds, and for one that is not
+/// finite.
 VxUntypedColumn timesOfAnnotation(const VxDataTable& annotation, const std::string& column, const std::string& file) {
   const VxUntypedColumn times = annotation[column];
   const VxUntypedColumn converted = VxUntypedColumn::doubles(times);
-  if (converted.isValid()) return converted;
+  if (converted.isValid()) {
+    requireFiniteTimes(converted, column, file);
+    return converted;
+  }
   for (std::int64_t row = 0; row < times.count(); ++row) {
     const VxDataValue cell = times[row];
     if (VxUntypedColumn::doubles(VxUntypedColumn{cell}).isValid()) continue;

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -244,7 +245,7 @@ TEST(SensorRecordings, LoadNothingFromAnnotationsThatSelectNoSample) {
   static_cast<void>(testing::internal::GetCapturedStdout());
 }
 
-TEST(SensorRecordings, RefuseAnnotationTimesThatAreNotNumbersWithTheColumnAndRow) {
+TEST(SensorRecordings, RefuseAnnotationTimesThatAreNotFiniteNumbersWithTheColumnAndRow) {
   const struct {
     std::string annotation;
     std::string message;
@@ -252,6 +253,12 @@ TEST(SensorRecordings, RefuseAnnotationTimesThatAreNotNumbersWithTheColumnAndRow
       {"a.csv,walk,0:00,0:09\n", "The time in row 0 of column 'from' of 'labels.csv', '0:00', is not a number."},
       {"a.csv,walk,0,1\na.csv,run,1,1:30\n",
        "The time in row 1 of column 'to' of 'labels.csv', '1:30', is not a number."},
+      // A segment from NaN would select nothing, and one to infinity would run to the recording's end.
+      {"a.csv,walk,0,1\na.csv,run,nan,2\n",
+       "The time in row 1 of column 'from' of 'labels.csv', nan, is not a finite number."},
+      {"a.csv,walk,0,inf\n", "The time in row 0 of column 'to' of 'labels.csv', inf, is not a finite number."},
+      {"a.csv,walk,-infinity,1\na.csv,run,1,2\n",
+       "The time in row 0 of column 'from' of 'labels.csv', -inf, is not a finite number."},
   };
   const TemporaryFolder folder;
   folder.write("data/a.csv", "t,x,y\n0,1,1\n1,1,1\n2,1,1\n");
@@ -457,11 +464,50 @@ TEST_F(ActivityClassifier, IsEvaluatedOnTheSamplesOfRecordings) {
   static_cast<void>(outputOf([&] { return metrics = classifier.evaluation(recorded("test", 3), sensors); }));
   EXPECT_LE(metrics->classificationError(), 0.05);
   EXPECT_EQ(metrics->confusion().column<std::int64_t>("Count").sum(), 2 * (3 * 130 + 7));
+}
 
-  EXPECT_EQ(classifier.evaluation(DataSource::labeledDirectories(folder / "none"), sensors).error()->reason(),
-            "Could not generate data table from the given data source.");
-  EXPECT_EQ(classifier.evaluation(VxDataTable(), sensors, "label", "recordingFile").error()->reason(),
-            "Unable to make VxActivityClassifierMetrics.");
+TEST_F(ActivityClassifier, SaysWhyItCannotBeEvaluated) {
+  const VxActivityClassifier classifier = trained(recorded("train", 2), {});
+  folder.write("check/walk/a.csv", "x,y\n1,2\n1,3\n");
+  folder.write("check/walk/b.csv", "x,y\n1,2\n1,3\n1,nan\n1,4\n");
+  const std::string fromSource =
+      "Could not generate data table from the given data source. The evaluation data cannot "
+      "be used. ";
+  const std::string fromTable = "Unable to make VxActivityClassifierMetrics. The evaluation data cannot be used. ";
+  const struct {
+    std::function<VxClassifierMetrics()> evaluation;
+    std::string message;
+  } cases[] = {
+      {[&] { return classifier.evaluation(DataSource::labeledDirectories(folder / "check"), sensors); },
+       fromSource + "The sample in row 2 of column 'y' of 'file://" + (folder / "check/walk/b.csv") +
+           "', nan, is not a finite number."},
+      {[&] {
+         return classifier.evaluation(recordingsTable({{1, 2}, {1, 1}}, {{1, 2}, {3, INFINITY}}, {"a", "b"}), sensors,
+                                      "label", "recordingFile");
+       },
+       fromTable + "Feature column y holds a sample that is not a finite number, inf, at position 1 on row 1 of input "
+                   "data table."},
+      {[&] { return classifier.evaluation(DataSource::labeledDirectories(folder / "none"), sensors); },
+       fromSource + "Cannot read the folder '" + (folder / "none") + "'"},
+      {[&] { return classifier.evaluation(VxDataTable(), sensors, "label", "recordingFile"); },
+       fromTable + "Sensor data column name 'x' is not present in the data table. "},
+  };
+  for (const auto& [evaluation, message] : cases) {
+    std::optional<VxClassifierMetrics> metrics;
+    static_cast<void>(outputOf([&] { return metrics = evaluation(); }));
+    ASSERT_FALSE(metrics->isValid()) << message;
+    EXPECT_THAT(metrics->error()->reason(), StartsWith(message));
+  }
+}
+
+TEST_F(ActivityClassifier, NamesTheFolderOfOneLabelThatItCannotTrainOn) {
+  for (const std::string name : {"one/walk/a.csv", "one/walk/b.csv"})
+    folder.write(name, recordingText("walk", 30, seed++));
+  const std::string message =
+      messageOf<QuenfoldError>([&] { return trained(DataSource::labeledDirectories(folder / "one"), {}); });
+  EXPECT_EQ(message, "The folder '" + (folder / "one") +
+                         "' holds the recordings of one label only, 'walk': an activity classifier needs at least 2 "
+                         "different labels, a subfolder each.");
 }
 
 TEST_F(ActivityClassifier, SaysThatAFaultOfTheValidationDataIsOne) {
@@ -542,9 +588,29 @@ TEST_F(ActivityClassifier, RefusesTablesItCannotPredict) {
       {{{"x", {1.0}}}, "Feature data column name 'y' is not present in the data table. "},
       {{{"x", VxUntypedColumn{VxDataValue(), VxDataValue(2.0)}}, {"y", VxUntypedColumn{1.0, 2.0}}},
        "The data to predict from cannot be used. The sample in row 0 of feature column 'x' is missing."},
+      // One sample that is not finite would decide its window's class alone.
+      {{{"x", VxUntypedColumn{1.0, 2.0, NAN}}, {"y", VxUntypedColumn{1.0, 2.0, 3.0}}},
+       "The data to predict from cannot be used. The sample in row 2 of column 'x', nan, is not a finite number."},
+      {{{"x", VxUntypedColumn{1.0, 2.0}}, {"y", VxUntypedColumn{-INFINITY, 2.0}}},
+       "The data to predict from cannot be used. The sample in row 0 of column 'y', -inf, is not a finite number."},
   };
-  for (const auto& [table, message] : cases)
+  for (const auto& [table, message] : cases) {
     EXPECT_EQ(messageOf<QuenfoldError>([&] { return classifier.predictions(table); }), message);
+    EXPECT_EQ(messageOf<QuenfoldError>([&] { return classifier.predictions(table, true); }), message);
+  }
+
+  // A recording read from a file, which is walking but for one sample.
+  std::string text = recordingText("walk", 300, seed++);
+  std::size_t line = text.find('\n');
+  for (int row = 0; row < 50; ++row) line = text.find('\n', line + 1);
+  for (const std::string odd : {"nan", "inf"}) {
+    std::string broken = text;
+    broken.replace(line + 1, broken.find(',', line) - line - 1, odd);
+    const VxDataTable table(URL(folder.write("broken.csv", broken)));
+    EXPECT_EQ(messageOf<QuenfoldError>([&] { return classifier.predictions(table); }),
+              "The data to predict from cannot be used. The sample in row 50 of column 'x', " + odd +
+                  ", is not a finite number.");
+  }
 }
 
 TEST(ActivityDataSource, SumsUpTheSamplesAndWindowsOfEachClass) {

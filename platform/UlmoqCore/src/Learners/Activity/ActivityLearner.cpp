@@ -1,6 +1,7 @@
 #include "Learners/Activity/ActivityLearner.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include <Inferra/Activity/ActivityClassifier.hpp>
@@ -61,9 +62,13 @@ std::vector<Column> channelsOf(const Table& table, const std::vector<std::string
     if (!column) throw Error("The table has no feature column '{}'.", quotation(name));
     if (!column->isNumeric() && !(column->type() == Type::undefined && column->size() == 0))
       throw Error("The feature column '{}' must hold numbers, not {}.", quotation(name), nameOf(column->type()));
-    for (std::size_t row = 0; row < column->size(); ++row)
+    for (std::size_t row = 0; row < column->size(); ++row) {
       if (column->isMissing(row))
         throw Error("The sample in row {} of feature column '{}' is missing.", row, quotation(name));
+      // No statistic of a window could hold a sample that is not finite: it would decide the window's class alone.
+      if (const double sample = column->number(row); !std::isfinite(sample))
+        throw Error("The sample in row {} of column '{}', {}, is not a finite number.", row, quotation(name), sample);
+    }
     channels.push_back(*column);
   }
   return channels;
