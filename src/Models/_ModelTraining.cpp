@@ -23,13 +23,13 @@ auto whileAwake(const Work& work) {
   return outcome.get();
 }
 
-/// The result of a call of the runtime, whose own error is replaced by `reason`.
+/// The result of a call of the runtime, whose own error follows `reason`.
 template <class Call>
 auto orFailWith(const std::string& reason, const Call& call) {
   try {
     return call();
-  } catch (const KBError&) {
-    throw QuenfoldError::generic(reason);
+  } catch (const KBError& error) {
+    throw QuenfoldError::generic(reason + " " + error.what());
   }
 }
 
