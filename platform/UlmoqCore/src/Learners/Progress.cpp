@@ -15,7 +15,7 @@ constexpr std::chrono::milliseconds betweenDrawings(200);
 constexpr std::size_t barWidth = 20;
 constexpr const char* wipeLine = "\r\x1b[K";
 
-constinit std::atomic<bool> terminalIsTaken = false;
+constinit std::atomic<bool> streamIsTaken = false;
 
 /// A line that wrapped could not be wiped again.
 std::size_t longestLine(std::FILE* terminal) {
@@ -35,24 +35,36 @@ Progress::Progress(std::string title, std::size_t steps, std::FILE* stream, Cloc
     : title_(std::move(title)),
       steps_(std::max<std::size_t>(steps, 1)),
       stream_(stream),
-      ownsTerminal_(isatty(fileno(stream)) && !terminalIsTaken.exchange(true)),
+      isTerminal_(isatty(fileno(stream)) != 0),
+      speaks_(!streamIsTaken.exchange(true)),
       nextDrawing_(start_ + patience) {}
 
 Progress::~Progress() {
   if (isDrawn_) show(stream_, "");
-  if (ownsTerminal_) terminalIsTaken = false;
+  if (speaks_) streamIsTaken = false;
 }
 
 void Progress::advance(std::size_t steps, std::string_view note) {
-  if (!ownsTerminal_) return;
+  if (!speaks_) return;
   const std::scoped_lock lock(mutex_);
   done_ = std::min(done_ + steps, steps_);
   const Clock::time_point now = Clock::now();
   if (now < nextDrawing_) return;
-  nextDrawing_ = now + betweenDrawings;
-  isDrawn_ = true;
-  show(stream_, fmt::format("{} [{:<{}}] {}/{}  {} s  {}", title_, std::string(barWidth * done_ / steps_, '='),
-                            barWidth, done_, steps_, (now - start_) / std::chrono::seconds(1), note));
+  // A log keeps every line, so it gets one when the work passes a tenth, not every fifth of a second.
+  const std::size_t tenths = 10 * done_ / steps_;
+  if (!isTerminal_ && tenths <= tenthsWritten_) return;
+  const std::string line =
+      fmt::format("{} [{:<{}}] {}/{}  {} s  {}", title_, std::string(barWidth * done_ / steps_, '='), barWidth, done_,
+                  steps_, (now - start_) / std::chrono::seconds(1), note);
+  if (isTerminal_) {
+    nextDrawing_ = now + betweenDrawings;
+    isDrawn_ = true;
+    show(stream_, line);
+  } else {
+    tenthsWritten_ = tenths;
+    std::fputs((line.substr(0, line.find_last_not_of(' ') + 1) + '\n').c_str(), stream_);
+    std::fflush(stream_);
+  }
 }
 
 }  // namespace quenfold::ulmoq

@@ -9,8 +9,9 @@
 
 namespace quenfold::ulmoq {
 
-/// One updating line that tells how far a training has come. It appears only on a terminal and only once the work has
-/// taken a while, and is wiped at the end. While one is alive, others stay silent. Any thread can advance it.
+/// Tells how far a training has come, once the work has taken a while. On a terminal it is one updating line, wiped at
+/// the end; elsewhere, as in a file or a pipe, it is a line for each tenth of the work that is done. While one is
+/// alive, others stay silent. Any thread can advance it.
 class Progress {
  public:
   using Clock = std::chrono::steady_clock;
@@ -29,12 +30,14 @@ class Progress {
   std::string title_;
   std::size_t steps_;
   std::FILE* stream_;
-  bool ownsTerminal_;
+  bool isTerminal_;
+  bool speaks_;
   Clock::time_point start_ = Clock::now();
 
   std::mutex mutex_;
   Clock::time_point nextDrawing_;
   std::size_t done_ = 0;
+  std::size_t tenthsWritten_ = 0;
   bool isDrawn_ = false;
 };
 

@@ -1,6 +1,9 @@
 #include <array>
+#include <cstdio>
+#include <regex>
 
 #include <fcntl.h>
+#include <fmt/core.h>
 #include <unistd.h>
 
 #include "Learners/Progress.hpp"
@@ -38,10 +41,32 @@ TEST(Progress, ShowsOneLineForLongWorkOnATerminalAndWipesIt) {
   EXPECT_EQ(shownAfter(1h), "");
 }
 
-TEST(Progress, IsSilentElsewhere) {
-  testing::internal::CaptureStderr();
-  Progress("Growing", 4, stderr, 0s).advance();
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+/// What 20 steps, taken `stride` at a time with a second progress inside, write into a file.
+std::string writtenAfter(Progress::Clock::duration patience, std::size_t stride) {
+  std::FILE* file = std::tmpfile();
+  {
+    Progress progress("Growing", 20, file, patience);
+    Progress("Inner", 1, file, patience).advance();
+    for (std::size_t done = 0; done < 20; done += stride) progress.advance(stride, done < 10 ? "loss 1" : "");
+  }
+  std::string written(static_cast<std::size_t>(std::ftell(file)), '\0');
+  std::rewind(file);
+  written.resize(std::fread(written.data(), 1, written.size(), file));
+  std::fclose(file);
+  return std::regex_replace(written, std::regex(" [0-9]+ s"), " t s");
+}
+
+TEST(Progress, WritesALineForEachTenthOfLongWorkElsewhere) {
+  std::string tenths;
+  for (int tenth = 1; tenth <= 10; ++tenth)
+    tenths += fmt::format("Growing [{:<20}] {}/20  t s{}\n", std::string(2 * tenth, '='), 2 * tenth,
+                          tenth <= 5 ? "  loss 1" : "");
+  EXPECT_EQ(writtenAfter(0s, 1), tenths);
+  EXPECT_EQ(writtenAfter(0s, 7),
+            "Growing [=======             ] 7/20  t s  loss 1\n"
+            "Growing [==============      ] 14/20  t s  loss 1\n"
+            "Growing [====================] 20/20  t s\n");
+  EXPECT_EQ(writtenAfter(1h, 1), "");
 }
 
 }  // namespace
