@@ -37,7 +37,8 @@ Progress::Progress(std::string title, std::size_t steps, std::FILE* stream, Cloc
       stream_(stream),
       isTerminal_(isatty(fileno(stream)) != 0),
       speaks_(!streamIsTaken.exchange(true)),
-      nextDrawing_(start_ + patience) {}
+      shownFrom_(start_ + patience),
+      nextDrawing_(shownFrom_) {}
 
 Progress::~Progress() {
   if (isDrawn_) show(stream_, "");
@@ -46,25 +47,34 @@ Progress::~Progress() {
 
 void Progress::advance(std::size_t steps, std::string_view note) {
   if (!speaks_) return;
-  const std::scoped_lock lock(mutex_);
-  done_ = std::min(done_ + steps, steps_);
-  const Clock::time_point now = Clock::now();
-  if (now < nextDrawing_) return;
-  // A log keeps every line, so it gets one when the work passes a tenth, not every fifth of a second.
-  const std::size_t tenths = 10 * done_ / steps_;
-  if (!isTerminal_ && tenths <= tenthsWritten_) return;
-  const std::string line =
-      fmt::format("{} [{:<{}}] {}/{}  {} s  {}", title_, std::string(barWidth * done_ / steps_, '='), barWidth, done_,
-                  steps_, (now - start_) / std::chrono::seconds(1), note);
+  const std::size_t done = std::min(done_.fetch_add(steps, std::memory_order_relaxed) + steps, steps_);
   if (isTerminal_) {
+    const std::scoped_lock lock(mutex_);
+    const Clock::time_point now = Clock::now();
+    if (now < nextDrawing_) return;
     nextDrawing_ = now + betweenDrawings;
     isDrawn_ = true;
-    show(stream_, line);
-  } else {
-    tenthsWritten_ = tenths;
-    std::fputs((line.substr(0, line.find_last_not_of(' ') + 1) + '\n').c_str(), stream_);
-    std::fflush(stream_);
+    show(stream_, line(std::min(done_.load(std::memory_order_relaxed), steps_), now, note));
+    return;
   }
+
+  // A log keeps every line, so it gets one when the work passes a tenth, not every fifth of a second. Until then a
+  // step costs no lock, as work that no one watches should.
+  const std::size_t tenths = 10 * done / steps_;
+  if (tenths <= tenthsWritten_.load(std::memory_order_relaxed)) return;
+  const Clock::time_point now = Clock::now();
+  if (now < shownFrom_) return;
+  const std::scoped_lock lock(mutex_);
+  if (tenths <= tenthsWritten_.load(std::memory_order_relaxed)) return;
+  tenthsWritten_.store(tenths, std::memory_order_relaxed);
+  const std::string written = line(done, now, note);
+  std::fputs((written.substr(0, written.find_last_not_of(' ') + 1) + '\n').c_str(), stream_);
+  std::fflush(stream_);
+}
+
+std::string Progress::line(std::size_t done, Clock::time_point now, std::string_view note) const {
+  return fmt::format("{} [{:<{}}] {}/{}  {} s  {}", title_, std::string(barWidth * done / steps_, '='), barWidth, done,
+                     steps_, (now - start_) / std::chrono::seconds(1), note);
 }
 
 }  // namespace quenfold::ulmoq

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
@@ -27,17 +28,21 @@ class Progress {
   void advance(std::size_t steps = 1, std::string_view note = {});
 
  private:
+  /// The line that shows `done` steps at `now`.
+  [[nodiscard]] std::string line(std::size_t done, Clock::time_point now, std::string_view note) const;
+
   std::string title_;
   std::size_t steps_;
   std::FILE* stream_;
   bool isTerminal_;
   bool speaks_;
   Clock::time_point start_ = Clock::now();
+  Clock::time_point shownFrom_;
 
+  std::atomic<std::size_t> done_ = 0;
+  std::atomic<std::size_t> tenthsWritten_ = 0;
   std::mutex mutex_;
   Clock::time_point nextDrawing_;
-  std::size_t done_ = 0;
-  std::size_t tenthsWritten_ = 0;
   bool isDrawn_ = false;
 };
 
