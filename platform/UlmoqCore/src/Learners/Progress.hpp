@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
@@ -9,8 +10,9 @@
 
 namespace quenfold::ulmoq {
 
-/// One updating line that tells how far a training has come. It appears only on a terminal and only once the work has
-/// taken a while, and is wiped at the end. While one is alive, others stay silent. Any thread can advance it.
+/// Tells how far a training has come, once the work has taken a while. On a terminal it is one updating line, wiped at
+/// the end; elsewhere, as in a file or a pipe, it is a line for each tenth of the work that is done. While one is
+/// alive, others stay silent. Any thread can advance it.
 class Progress {
  public:
   using Clock = std::chrono::steady_clock;
@@ -26,15 +28,21 @@ class Progress {
   void advance(std::size_t steps = 1, std::string_view note = {});
 
  private:
+  /// The line that shows `done` steps at `now`.
+  [[nodiscard]] std::string line(std::size_t done, Clock::time_point now, std::string_view note) const;
+
   std::string title_;
   std::size_t steps_;
   std::FILE* stream_;
-  bool ownsTerminal_;
+  bool isTerminal_;
+  bool speaks_;
   Clock::time_point start_ = Clock::now();
+  Clock::time_point shownFrom_;
 
+  std::atomic<std::size_t> done_ = 0;
+  std::atomic<std::size_t> tenthsWritten_ = 0;
   std::mutex mutex_;
   Clock::time_point nextDrawing_;
-  std::size_t done_ = 0;
   bool isDrawn_ = false;
 };
 
