@@ -193,11 +193,9 @@ TEST(TabularTrainer, PrintsEveryClassThatItPredictsOnRowsOfOneClass) {
                              testing::ContainsRegex("\nlarge +[0-9]+ +[1-9][0-9]* +\nsmall +0 +0 +\n")));
 }
 
-/// `shapesTable(80)` with one row of a third size, "medium", among the rows that `strategy` draws.
-VxDataTable withRareClassDrawnBy(const VxSplitStrategy& strategy) {
-  const VxDataTable numbered{{"row", VxUntypedColumn(Range(0, 80))}};
-  return withCell(shapesTable(80), "size", numbered.randomSplit(strategy).validation->column<std::int64_t>("row")[0],
-                  "medium");
+/// `shapesTable(80)` with one row of a third size, "medium", among the rows that `strategy` holds out.
+VxDataTable withRareClassHeldOutBy(const VxSplitStrategy& strategy) {
+  return test::withCellHeldOutBy(shapesTable(80), strategy, "size", "medium");
 }
 
 /// The labels to which the model file of `Trainer`, trained on `table`, gives scores, and the number of classes that
@@ -226,7 +224,7 @@ TEST(TabularTrainer, ASplitKeepsARowOfEachClassToTrainOn) {
   std::vector<VxSplitStrategy> strategies{VxSplitStrategy::automatic()};
   for (std::int64_t seed = 1; seed <= 6; ++seed) strategies.push_back(VxSplitStrategy::fixed(0.5, seed));
   for (const VxSplitStrategy& strategy : strategies) {
-    const VxDataTable table = withRareClassDrawnBy(strategy);
+    const VxDataTable table = withRareClassHeldOutBy(strategy);
     const Validation split = Validation::split(strategy);
     const std::string seed = "seed " + std::to_string(strategy.seed().value_or(1));
     EXPECT_THAT(learnedClasses<VxBoostedTreeClassifier>(table, split), expected) << "boosted trees, " << seed;
@@ -235,7 +233,7 @@ TEST(TabularTrainer, ASplitKeepsARowOfEachClassToTrainOn) {
     EXPECT_THAT(learnedClasses<VxLogisticRegressionClassifier>(table, split), expected) << "logistic, " << seed;
   }
   // The automatic classifier leaves the automatic split to the core, which draws the same rows.
-  EXPECT_THAT(learnedClasses<VxClassifier>(withRareClassDrawnBy(VxSplitStrategy::automatic())), expected);
+  EXPECT_THAT(learnedClasses<VxClassifier>(withRareClassHeldOutBy(VxSplitStrategy::automatic())), expected);
 }
 
 TEST(TabularTrainer, SaysWhenASplitLeavesNoRowsToTrainOn) {

@@ -11,6 +11,7 @@
 #include <quenfold/Models/Tasks/WordEmbedding/VxWordEmbedding.hpp>
 
 #include "Models/ModelRoad.hpp"
+#include "Models/SampleTables.hpp"
 #include "Models/SampleTexts.hpp"
 #include "Support/Outcomes.hpp"
 #include "Support/TemporaryFolder.hpp"
@@ -207,6 +208,26 @@ TEST_F(TextClassifier, SaysWhenASplitLeavesNoRowsToTrainOn) {
                                   ModelParameters(Validation::split(VxSplitStrategy::fixed(ratio))));
         }),
         "A validation split with the ratio "s + text + " holds out all 30 rows, which leaves no rows to train on.");
+}
+
+TEST_F(TextClassifier, ASplitKeepsATextOfEachLabelToTrainOn) {
+  const VxDataTable texts = generateTextTable(topics(20, 1));
+  std::vector<VxSplitStrategy> strategies{VxSplitStrategy::automatic()};
+  for (std::int64_t seed = 1; seed <= 6; ++seed) strategies.push_back(VxSplitStrategy::fixed(0.5, seed));
+  for (const VxSplitStrategy& strategy : strategies) {
+    const VxDataTable table = withCellHeldOutBy(texts, strategy, "label", "music");
+    const KBLogCapture log;
+    const VxTextClassifier classifier(table, "text", "label", ModelParameters(Validation::split(strategy)));
+    EXPECT_THAT(classifier.trainingMetrics().description(), HasSubstr("Number of classes: 4\n"))
+        << "seed " << strategy.seed().value_or(1);
+    EXPECT_THAT(log.records(), Contains(Field(&KBLogRecord::text, HasSubstr("class 'music'"))));
+  }
+  // Older systems leave the automatic split to the core, which draws the same rows and keeps one too.
+  const KBSystemVersionOverride older(KBSystemVersion{10, 14});
+  const VxDataTable table = withCellHeldOutBy(texts, VxSplitStrategy::automatic(), "label", "music");
+  const VxTextClassifier classifier(table, "text", "label");
+  EXPECT_THAT(classifier.trainingMetrics().description(), HasSubstr("Number of classes: 4\n"));
+  EXPECT_EQ(exampleCountOf(classifier.validationMetrics()), 5);
 }
 
 TEST_F(TextClassifier, ValidatesOnWhatItIsGivenUnderTheTrainingTablesNames) {

@@ -1,8 +1,6 @@
 #include "Learners/Tabular/Problem.hpp"
 
 #include <algorithm>
-#include <span>
-#include <vector>
 
 #include "Learners/FeatureValues.hpp"
 #include "Learners/Tabular/Encoding.hpp"
@@ -70,24 +68,6 @@ Examples validationExamples(const Problem& problem, const Table& table) {
 /// The rows below `count` that are not among `held`, which is in rising order.
 Rows rowsBesides(std::size_t count, const Rows& held) {
   return rowsWhere(count, [&](std::size_t row) { return !std::ranges::binary_search(held, row); });
-}
-
-/// `held`, which is in rising order, without the first of its rows of each class that it would hold out whole: a class
-/// without a row to train on could never be predicted. Where every class keeps a row, `held` is left as it is.
-Rows keepingEveryClass(const Rows& held, std::span<const std::uint32_t> classes, std::size_t classCount) {
-  std::vector<bool> isHeld(classes.size());
-  for (const Row row : held) isHeld[row] = true;
-  std::vector<bool> isTrained(classCount);
-  for (std::size_t row = 0; row < classes.size(); ++row)
-    if (!isHeld[row] && classes[row] < classCount) isTrained[classes[row]] = true;
-  Rows kept;
-  for (const Row row : held) {
-    if (classes[row] < classCount && !isTrained[classes[row]])
-      isTrained[classes[row]] = true;
-    else
-      kept.push_back(row);
-  }
-  return kept;
 }
 
 void holdOut(Problem& problem) {
