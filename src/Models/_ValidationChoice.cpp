@@ -50,12 +50,18 @@ std::string listed(const ClassSet& classes) {
 /// that leaves every class a row to train on is returned as it is.
 VxDataTable::ValidationSplit withEveryClass(const VxDataTable& trainingData, VxDataTable::ValidationSplit split,
                                             const std::string& classColumn, const _SplitDraw& draw) {
+  // Where each cell is one class, the distinct cells tell at once whether the rows to train on have them all.
+  const VxUntypedColumn labels = trainingData[classColumn];
+  if (labels.strings() || labels.ints()) {
+    const std::int64_t everyClass = labels.dropDuplicates().count();
+    if (split.remaining[classColumn].dropDuplicates().count() == everyClass) return split;
+  }
   const std::int64_t rows = trainingData.size().rows;
   const auto [heldTable, _] = VxDataTable{{"row", VxUntypedColumn(Range(0, rows))}}.randomSplit(draw.ratio, draw.seed);
   std::vector<bool> isHeld(rows);
   for (const std::int64_t row : heldTable.column<std::int64_t>("row").toArray()) isHeld[row] = true;
 
-  const std::vector<std::vector<std::string>> classes = classesByRow(trainingData[classColumn]);
+  const std::vector<std::vector<std::string>> classes = classesByRow(labels);
   ClassSet trained;
   for (std::int64_t row = 0; row < rows; ++row)
     if (!isHeld[row]) trained.insert(classes[row].begin(), classes[row].end());
@@ -71,9 +77,10 @@ VxDataTable::ValidationSplit withEveryClass(const VxDataTable& trainingData, VxD
   }
   if (kept.empty()) return split;
 
-  log("The validation split would hold out every row of " + std::string(kept.size() == 1 ? "class " : "classes ") +
-          listed(kept) + ", so that the model could not predict " +
-          (kept.size() == 1 ? "it; one of them stays" : "them; one row of each stays") + " in the training data.",
+  const bool isOne = kept.size() == 1;
+  log("The validation split would hold out every row of " + std::string(isOne ? "class " : "classes ") + listed(kept) +
+          ", which the model could then not predict; " +
+          (isOne ? "its first held-out row stays" : "the first held-out row of each stays") + " in the training data.",
       KBLogType::info);
   std::vector<std::int64_t> heldMarks(rows);
   std::vector<std::int64_t> remainingMarks(rows);
