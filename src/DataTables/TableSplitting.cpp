@@ -44,13 +44,13 @@ std::optional<_SplitDraw> _splitDraw(const VxSplitStrategy& strategy, std::int64
 }
 
 VxDataTable::ValidationSplit VxDataTable::randomSplit(const VxSplitStrategy& strategy) const {
-  const std::optional<_SplitDraw> draw = _splitDraw(strategy, size().rows);
   if (!strategy.ratio()) {
     const std::optional<int> percent = automaticPercent(size().rows);
     log(percent ? "Automatic split: " + std::to_string(*percent) + "% of data is being used for validation."
                 : "Automatic split: no validation data generated because training table is too small.",
         KBLogType::info);
   }
+  const std::optional<_SplitDraw> draw = _splitDraw(strategy, size().rows);
   if (!draw) return {std::nullopt, *this};
   const auto [validation, remaining] = randomSplit(draw->ratio, draw->seed);
   return {validation, remaining};
