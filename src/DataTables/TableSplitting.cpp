@@ -1,3 +1,4 @@
+#include <quenfold/DataTables/ProportionalSplit.hpp>
 #include <quenfold/DataTables/VxDataTable.hpp>
 #include <quenfold/Wrappers/Log.hpp>
 
@@ -8,15 +9,10 @@ constexpr std::int64_t defaultSeed = 1;
 constexpr std::int64_t leastRowsToValidate = 50;
 constexpr std::int64_t leastRowsOfLargeTable = 200;
 
-/// The share of `rows` rows that the automatic strategy holds out, if any. Logs the choice.
-std::optional<double> automaticRatio(std::int64_t rows) {
-  if (rows < leastRowsToValidate) {
-    log("Automatic split: no validation data generated because training table is too small.", KBLogType::info);
-    return std::nullopt;
-  }
-  const int percent = rows < leastRowsOfLargeTable ? 10 : 5;
-  log("Automatic split: " + std::to_string(percent) + "% of data is being used for validation.", KBLogType::info);
-  return percent / 100.0;
+/// The percentage of `rows` rows that the automatic strategy holds out, if any.
+std::optional<int> automaticPercent(std::int64_t rows) {
+  if (rows < leastRowsToValidate) return std::nullopt;
+  return rows < leastRowsOfLargeTable ? 10 : 5;
 }
 
 /// The numbers of the rows that hold each distinct cell of `column`, in the order of first appearance.
@@ -38,10 +34,25 @@ std::pair<VxDataTable, VxDataTable> VxDataTable::randomSplit(double fraction, st
   return {failed, failed};
 }
 
+std::optional<_SplitDraw> _splitDraw(const VxSplitStrategy& strategy, std::int64_t rows) {
+  if (!strategy.ratio()) {
+    const std::optional<int> percent = automaticPercent(rows);
+    if (!percent) return std::nullopt;
+    return _SplitDraw{*percent / 100.0, defaultSeed};
+  }
+  return _SplitDraw{*strategy.ratio(), strategy.seed().value_or(defaultSeed)};
+}
+
 VxDataTable::ValidationSplit VxDataTable::randomSplit(const VxSplitStrategy& strategy) const {
-  const std::optional<double> ratio = strategy.ratio() ? strategy.ratio() : automaticRatio(size().rows);
-  if (!ratio) return {std::nullopt, *this};
-  const auto [validation, remaining] = randomSplit(*ratio, strategy.seed().value_or(defaultSeed));
+  if (!strategy.ratio()) {
+    const std::optional<int> percent = automaticPercent(size().rows);
+    log(percent ? "Automatic split: " + std::to_string(*percent) + "% of data is being used for validation."
+                : "Automatic split: no validation data generated because training table is too small.",
+        KBLogType::info);
+  }
+  const std::optional<_SplitDraw> draw = _splitDraw(strategy, size().rows);
+  if (!draw) return {std::nullopt, *this};
+  const auto [validation, remaining] = randomSplit(draw->ratio, draw->seed);
   return {validation, remaining};
 }
 

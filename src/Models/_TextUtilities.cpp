@@ -1,4 +1,6 @@
+#include <new>
 #include <numeric>
+#include <system_error>
 
 #include <Kembrik/Files.hpp>
 #include <Kembrik/Unicode.hpp>
@@ -16,11 +18,42 @@ namespace {
 constexpr const char* textKey = "text";
 constexpr const char* labelKey = "label";
 
-std::optional<std::string> textOf(const URL& file) {
+/// The most bytes that a text file to train on may hold; a larger one is skipped before it is read.
+constexpr std::uint64_t largestTextFile = std::uint64_t{256} << 20;
+
+/// What reading a text file gives: its text, or the notice that says why it is skipped.
+struct Reading {
+  std::optional<std::string> text;
+  std::string notice;
+};
+
+/// Whether `error` is that of a failed system call, whose code is an `errno` value.
+bool isSystemFailure(const KBError& error) {
+  static const std::string systemDomain = KBError::system("", 0).domain();
+  return error.domain() == systemDomain && error.code() > 0;
+}
+
+/// The text of `file`, or why it cannot be one. Throws `QuenfoldError::generic`, naming the file, if memory runs out.
+Reading textOf(const URL& file) {
+  const std::string& path = file.path();
   try {
-    return kembrik::decodedText(kembrik::readFile(file.path()));
-  } catch (const KBError&) {
-    return std::nullopt;
+    const kembrik::InputFile input(path);
+    if (input.size() > largestTextFile)
+      return {std::nullopt, "Skipped text file " + path + ": it holds " + std::to_string(input.size() >> 20) +
+                                " MiB, more than the " + std::to_string(largestTextFile >> 20) +
+                                " MiB that a text to train on may hold."};
+    std::string bytes(input.size(), '\0');
+    input.read(0, bytes.data(), bytes.size());
+    std::optional<std::string> text = kembrik::decodedText(bytes);
+    if (!text) return {std::nullopt, "Skipped malformatted text file " + path + "."};
+    return {std::move(text), {}};
+  } catch (const std::bad_alloc&) {
+    throw QuenfoldError::generic("Memory ran out while reading the text file " + path + ".");
+  } catch (const KBError& error) {
+    if (isSystemFailure(error))
+      return {std::nullopt, "Skipped text file " + path + ", which cannot be read: " +
+                                std::generic_category().message(static_cast<int>(error.code())) + "."};
+    return {std::nullopt, "Skipped text file " + path + ": " + error.what()};
   }
 }
 
@@ -68,12 +101,12 @@ _TextUtilities::TextLabels _TextUtilities::getTextLabels(const _TextDataSource& 
     const std::string label = folder.lastPathComponent();
     const std::size_t before = texts.size();
     for (const URL& file : _FileUtilities::getReadableTextFilesInDirectory(folder)) {
-      std::optional<std::string> text = textOf(file);
-      if (!text) {
-        log("Skipped malformatted text file " + file.path() + ".", KBLogType::info);
+      Reading read = textOf(file);
+      if (!read.text) {
+        log(read.notice, KBLogType::info);
         continue;
       }
-      texts.push_back(std::move(*text));
+      texts.push_back(std::move(*read.text));
       labels.push_back(label);
     }
     if (texts.size() == before) {

@@ -21,4 +21,15 @@ VxDataTable shapesTable(std::int64_t rows, std::uint64_t seed) {
   return {{"x", xs}, {"n", ns}, {"colour", colours}, {"amount", amounts}, {"size", sizes}};
 }
 
+VxDataTable withCellHeldOutBy(VxDataTable table, const VxSplitStrategy& strategy, const std::string& name,
+                              const VxDataValue& cell) {
+  const VxDataTable numbered{{"row", VxUntypedColumn(Range(0, table.size().rows))}};
+  const std::int64_t held = numbered.randomSplit(strategy).validation.value().column<std::int64_t>("row")[0];
+  const VxUntypedColumn column = table[name];
+  std::vector<VxDataValue> cells;
+  for (std::int64_t row = 0; row < column.count(); ++row) cells.push_back(row == held ? cell : column[row]);
+  table[name] = VxUntypedColumn(cells);
+  return table;
+}
+
 }  // namespace quenfold::test

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include <Kembrik/FunctionRef.hpp>
 
+#include <quenfold/DataTables/VxSplitStrategy.hpp>
 #include <quenfold/DataTables/_RandomUtilities.hpp>
 #include <quenfold/Utilities/_FileUtilities.hpp>
 
@@ -28,6 +30,16 @@ using _RandomDraws = kembrik::FunctionRef<std::uint64_t()>;
 [[nodiscard]] std::vector<LabeledFiles> _stratifiedSplit(const LabeledFiles& files,
                                                          const std::vector<double>& proportions, _RandomDraws draw);
 /// @}
+
+/// What a `VxSplitStrategy` draws the rows of a table with.
+struct _SplitDraw {
+  double ratio;       ///< The share of the rows that is held out.
+  std::int64_t seed;  ///< The seed that they are drawn with.
+};
+
+/// The draw by which `strategy` splits a table of `rows` rows, as `VxDataTable::randomSplit` makes it, or none if it
+/// holds nothing out. Logs nothing.
+[[nodiscard]] std::optional<_SplitDraw> _splitDraw(const VxSplitStrategy& strategy, std::int64_t rows);
 
 /// `indices` in an order drawn from `draw`, every order equally likely: the shuffle that the splits below cut.
 [[nodiscard]] std::vector<std::int64_t> _randomShuffle(std::vector<std::int64_t> indices, _RandomDraws draw);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -11,8 +12,14 @@ namespace quenfold {
 
 /// The parts into which `strategy` splits `trainingData`, as `VxDataTable::randomSplit` makes them. Throws
 /// `QuenfoldError::generic` if it holds out every row of a table that has some, which would leave none to train on.
+///
+/// With a `classColumn`, no class that its cells name (a text or whole number, the elements of a list, the label of an
+/// annotation) is held out whole, which would leave the model unable to predict it: the first held-out row of each such
+/// class stays with the rows to train on, in its place, and the classes so kept are logged. Only the splits that would
+/// hold out a class whole change; if that leaves nothing to validate on, there is no validation part.
 [[nodiscard]] VxDataTable::ValidationSplit _trainingSplit(const VxDataTable& trainingData,
-                                                          const VxSplitStrategy& strategy);
+                                                          const VxSplitStrategy& strategy,
+                                                          const std::optional<std::string>& classColumn = std::nullopt);
 
 /// The base of each trainer's `ValidationData`, which is `Self`: what the model is validated on while it trains.
 /// Every choice has the cases `split` and `none`, and `Self` adds a factory for each of its `Payloads`.
@@ -45,13 +52,14 @@ class _ValidationChoice {
   }
 
   /// The rows to validate on, if there are any, and those to train on. `tableOf` turns each of `Payloads` into a table.
-  /// Throws as `_trainingSplit` does.
+  /// A split keeps a row of each class of `classColumn` to train on, and throws, as `_trainingSplit` does.
   template <class TableOf>
-  [[nodiscard]] VxDataTable::ValidationSplit divide(const VxDataTable& trainingData, const TableOf& tableOf) const {
+  [[nodiscard]] VxDataTable::ValidationSplit divide(const VxDataTable& trainingData, const TableOf& tableOf,
+                                                    const std::optional<std::string>& classColumn) const {
     return std::visit(
         [&]<class Payload>(const Payload& held) -> VxDataTable::ValidationSplit {
           if constexpr (std::is_same_v<Payload, VxSplitStrategy>)
-            return _trainingSplit(trainingData, held);
+            return _trainingSplit(trainingData, held, classColumn);
           else if constexpr (std::is_same_v<Payload, std::monostate>)
             return {std::nullopt, trainingData};
           else

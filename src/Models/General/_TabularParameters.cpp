@@ -49,9 +49,10 @@ std::optional<VxDataTable> _TabularValidation::table() const {
   return isNone() ? VxDataTable() : *payload<VxDataTable>();
 }
 
-VxDataTable::ValidationSplit _TabularValidation::generateTables(const VxDataTable& trainingData) const {
+VxDataTable::ValidationSplit _TabularValidation::generateTables(const VxDataTable& trainingData,
+                                                                const std::optional<std::string>& classColumn) const {
   if (!_isNewerSystem()) return {table(), trainingData};
-  const auto [validation, training] = divide(trainingData, std::identity());
+  const auto [validation, training] = divide(trainingData, std::identity(), classColumn);
   return {validation.value_or(VxDataTable()), training};
 }
 

@@ -17,11 +17,12 @@ std::vector<std::string> featuresOf(const VxDataTable& table, const std::string&
 /// What a classifier validates on. A split is made here, the same as `generateTables` makes it, but the core is given
 /// the whole table and the numbers of the rows to hold out: it checks every row before it takes them out, so that its
 /// messages name the rows of `table`.
-_Model::Parameters validationFor(const _TabularValidation& validation, const VxDataTable& table) {
+_Model::Parameters validationFor(const _TabularValidation& validation, const VxDataTable& table,
+                                 const std::string& target) {
   const auto* strategy = validation.payload<VxSplitStrategy>();
   if (!strategy || !_isNewerSystem()) return _Model::Parameters::validationData(validation.table());
-  const VxDataTable numbered{{"row", VxUntypedColumn(Range(0, table.size().rows))}};
-  const std::optional<VxDataTable> held = _trainingSplit(numbered, *strategy).validation;
+  const VxDataTable numbered{{"row", VxUntypedColumn(Range(0, table.size().rows))}, {"class", table[target]}};
+  const std::optional<VxDataTable> held = _trainingSplit(numbered, *strategy, "class").validation;
   if (!held) return _Model::Parameters::validationData(VxDataTable());
   // An invalid part carries the error of the split, which the model road throws.
   if (!held->isValid()) return _Model::Parameters::validationData(*held);
@@ -35,7 +36,7 @@ std::shared_ptr<_Model> trained(const VxDataTable& table, const std::string& tar
                                 const std::vector<std::string>& features, const Parameters& parameters) {
   std::vector<_Model::Parameters> options = parameters._options();
   if constexpr (requires { parameters.validation; }) {
-    options.push_back(validationFor(parameters.validation, table));
+    options.push_back(validationFor(parameters.validation, table, target));
     return std::make_shared<_Model>(Parameters::_type, table, target, features, options);
   } else {
     options.insert(options.begin(), _Model::Parameters::validationData(parameters.validationData));

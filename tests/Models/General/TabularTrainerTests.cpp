@@ -199,6 +199,49 @@ TEST(TabularTrainer, PrintsEveryClassThatItPredictsOnRowsOfOneClass) {
                              testing::ContainsRegex("\nlarge +[0-9]+ +[1-9][0-9]* +\nsmall +0 +0 +\n")));
 }
 
+/// `shapesTable(80)` with one row of a third size, "medium", among the rows that `strategy` holds out.
+VxDataTable withRareClassHeldOutBy(const VxSplitStrategy& strategy) {
+  return test::withCellHeldOutBy(shapesTable(80), strategy, "size", "medium");
+}
+
+/// The labels to which the model file of `Trainer`, trained on `table`, gives scores, and the number of classes that
+/// its training metrics print.
+template <class Trainer>
+std::pair<Names, std::string> learnedClasses(const VxDataTable& table, const Validation& validation = {}) {
+  const Trainer trainer = [&] {
+    if constexpr (std::is_same_v<Trainer, VxClassifier>)
+      return Trainer(table, "size", features);
+    else
+      return Trainer(table, "size", features, {.validation = validation});
+  }();
+  const VxDataTable row = table.prefix(1);
+  const auto samples = test::samplesOf(row[features], trainer.predictions(row));
+  Names labels;
+  for (const VxScoredLabel& scored : trainer.model().prediction(samples.at(0).inputs).scores)
+    labels.push_back(scored.label.description());
+  std::ranges::sort(labels);
+  const std::string metrics = trainer.trainingMetrics().description();
+  const std::size_t at = metrics.find("Number of classes: ");
+  return {labels, at == std::string::npos ? metrics : metrics.substr(at, metrics.find('\n', at) - at)};
+}
+
+TEST(TabularTrainer, ASplitKeepsARowOfEachClassToTrainOn) {
+  const auto expected = testing::Pair(ElementsAre("large", "medium", "small"), "Number of classes: 3");
+  std::vector<VxSplitStrategy> strategies{VxSplitStrategy::automatic()};
+  for (std::int64_t seed = 1; seed <= 6; ++seed) strategies.push_back(VxSplitStrategy::fixed(0.5, seed));
+  for (const VxSplitStrategy& strategy : strategies) {
+    const VxDataTable table = withRareClassHeldOutBy(strategy);
+    const Validation split = Validation::split(strategy);
+    const std::string seed = "seed " + std::to_string(strategy.seed().value_or(1));
+    EXPECT_THAT(learnedClasses<VxBoostedTreeClassifier>(table, split), expected) << "boosted trees, " << seed;
+    EXPECT_THAT(learnedClasses<VxRandomForestClassifier>(table, split), expected) << "random forest, " << seed;
+    EXPECT_THAT(learnedClasses<VxDecisionTreeClassifier>(table, split), expected) << "decision tree, " << seed;
+    EXPECT_THAT(learnedClasses<VxLogisticRegressionClassifier>(table, split), expected) << "logistic, " << seed;
+  }
+  // The automatic classifier leaves the automatic split to the core, which draws the same rows.
+  EXPECT_THAT(learnedClasses<VxClassifier>(withRareClassHeldOutBy(VxSplitStrategy::automatic())), expected);
+}
+
 TEST(TabularTrainer, SaysWhenASplitLeavesNoRowsToTrainOn) {
   const VxDataTable table = shapesTable(400);
   for (const auto& [ratio, text] : {std::pair{1.0, "1.0"}, {0.999, "0.999"}})

@@ -24,8 +24,10 @@ class _TabularValidation : public _ValidationChoice<_TabularValidation, VxDataTa
   [[nodiscard]] std::optional<VxDataTable> table() const;
 
   /// The rows to train on, and what the core is told to validate on: a table, which may be empty, or nothing if the
-  /// system is so old that a split is left to the core.
-  [[nodiscard]] VxDataTable::ValidationSplit generateTables(const VxDataTable& trainingData) const;
+  /// system is so old that a split is left to the core. A split keeps a row of each class of a classifier's
+  /// `classColumn` to train on.
+  [[nodiscard]] VxDataTable::ValidationSplit generateTables(
+      const VxDataTable& trainingData, const std::optional<std::string>& classColumn = std::nullopt) const;
 };
 
 /// The base of each tabular trainer's `ModelParameters`, which is `Self`. Options are checked when they are used.

@@ -54,11 +54,23 @@ Validation validationOf(const Parameters& arguments, std::optional<std::size_t> 
   return {.table = std::move(table)};
 }
 
-std::pair<Table, std::optional<Table>> trainingTablesOf(const Parameters& arguments) {
+std::pair<Table, std::optional<Table>> trainingTablesOf(const Parameters& arguments,
+                                                        std::optional<std::string_view> classColumn) {
   const Table data = tableWithRows(arguments);
   const Validation validation = validationOf(arguments);
   const double share = validation.isAutomatic ? automaticShare(data.rowCount()) : 0;
   if (share == 0) return {data, validation.table};
+  const Column* labels = classColumn ? data.find(*classColumn) : nullptr;
+  if (labels && labels->missingCount() == 0 && (labels->type() == Type::integer || labels->type() == Type::text)) {
+    const Rows drawn = sampledRows(data.rowCount(), share, automaticSplitSeed);
+    const RowLabels classes = rowLabelsOf(*labels);
+    const Rows held = keepingEveryClass(drawn, classes.ofRow, classes.labels.size());
+    if (held.empty()) return {data, std::nullopt};
+    if (held.size() < drawn.size())
+      return {data.take(
+                  rowsWhere(data.rowCount(), [&](std::size_t row) { return !std::ranges::binary_search(held, row); })),
+              data.take(held)};
+  }
   const auto [heldOut, others] = randomSplit(data, share, automaticSplitSeed);
   return {others, heldOut};
 }

@@ -46,8 +46,11 @@ inline constexpr std::uint64_t automaticSplitSeed = 1;
 /// The share of that many rows that is held out for "auto".
 [[nodiscard]] constexpr double automaticShare(std::size_t rows) { return rows < 50 ? 0 : rows < 200 ? 0.1 : 0.05; }
 
-/// The rows of "data" to train on, and those to validate on if there are any. "auto" holds the `automaticShare` out.
-[[nodiscard]] std::pair<Table, std::optional<Table>> trainingTablesOf(const Parameters& arguments);
+/// The rows of "data" to train on, and those to validate on if there are any. "auto" holds the `automaticShare` out,
+/// but keeps to train on the first held-out row of each class of the column `classColumn` that it would hold out whole.
+/// A class column that `classesOf` would refuse is left to it.
+[[nodiscard]] std::pair<Table, std::optional<Table>> trainingTablesOf(
+    const Parameters& arguments, std::optional<std::string_view> classColumn = std::nullopt);
 
 /// The classes of a target column.
 struct Classes {

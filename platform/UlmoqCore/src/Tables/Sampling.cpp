@@ -1,6 +1,7 @@
 #include "Tables/Sampling.hpp"
 
 #include <cmath>
+#include <vector>
 
 #include <Kembrik/Random.hpp>
 
@@ -29,6 +30,22 @@ Rows rowsMarked(std::span<const std::uint8_t> marks, bool mark) {
 
 Rows sampledRows(std::size_t count, double fraction, std::uint64_t seed) {
   return rowsMarked(draws(count, fraction, seed), true);
+}
+
+Rows keepingEveryClass(const Rows& held, std::span<const std::uint32_t> classes, std::size_t classCount) {
+  std::vector<bool> isHeld(classes.size());
+  for (const Row row : held) isHeld[row] = true;
+  std::vector<bool> isTrained(classCount);
+  for (std::size_t row = 0; row < classes.size(); ++row)
+    if (!isHeld[row] && classes[row] < classCount) isTrained[classes[row]] = true;
+  Rows kept;
+  for (const Row row : held) {
+    if (classes[row] < classCount && !isTrained[classes[row]])
+      isTrained[classes[row]] = true;
+    else
+      kept.push_back(row);
+  }
+  return kept;
 }
 
 std::pair<Table, Table> randomSplit(const Table& table, double fraction, std::uint64_t seed) {

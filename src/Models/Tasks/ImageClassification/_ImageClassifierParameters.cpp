@@ -1,6 +1,7 @@
 #include <quenfold/DataTables/_ResultType.hpp>
 #include <quenfold/Models/SupportedVersion.hpp>
 #include <quenfold/Models/Tasks/ImageClassification/_ImageClassifierParameters.hpp>
+#include <quenfold/Wrappers/Vocabulary.hpp>
 
 #include "Models/Tasks/ImageClassification/ImageTable.hpp"
 
@@ -32,7 +33,7 @@ std::optional<LabeledFiles> _ImageValidation::dictionary() const {
 
 VxDataTable::ValidationSplit _ImageValidation::generateTables(const VxDataTable& trainingData) const {
   if (!_isNewerSystem() && payload<VxSplitStrategy>()) return {std::nullopt, trainingData};
-  const auto [validation, training] = divide(trainingData, TableOf());
+  const auto [validation, training] = divide(trainingData, TableOf(), defaultLabelColumnName);
   return {validation.value_or(VxDataTable()), training};
 }
 

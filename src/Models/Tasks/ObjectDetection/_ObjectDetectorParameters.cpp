@@ -37,7 +37,8 @@ std::optional<VxDataTable> _ObjectDetectorValidation::validationTable() const {
 VxDataTable::ValidationSplit _ObjectDetectorValidation::generateTables(const VxDataTable& trainingData,
                                                                        const std::string& imageColumn,
                                                                        const std::string& annotationColumn) const {
-  if (const auto* strategy = payload<VxSplitStrategy>()) return _trainingSplit(trainingData, *strategy);
+  if (const auto* strategy = payload<VxSplitStrategy>())
+    return _trainingSplit(trainingData, *strategy, annotationColumn);
   if (const auto* source = payload<_ObjectDetectionDataSource>())
     return {renamed(source->imagesWithObjectAnnotations(), defaultImagePathColumnName, defaultAnnotationColumnName,
                     imageColumn, annotationColumn),

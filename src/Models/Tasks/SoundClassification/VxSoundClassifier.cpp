@@ -35,7 +35,8 @@ std::shared_ptr<_Model> trained(const VxDataTable& table, const std::string& aud
   _ValidationUtilities::validateTableFormat(table, "AudioURL", {audioColumn});
   _ValidationUtilities::validateTableFormat(table, "Label", {labelColumn});
   std::vector<Option> options = convertParameters(parameters);
-  const auto [validation, training] = parameters.validation.generateTables(table, parameters.overlapFactor);
+  const auto [validation, training] =
+      parameters.validation.generateTables(table, parameters.overlapFactor, labelColumn);
   options.push_back(Option::validationData(validation));
   return std::make_shared<_Model>(_ModelType::soundClassifier, training, labelColumn,
                                   std::vector<std::string>{audioColumn}, options);

@@ -19,11 +19,12 @@ std::optional<LabeledFiles> _SoundValidation::dictionary() const {
   return isNone() ? std::optional(LabeledFiles()) : std::nullopt;
 }
 
-VxDataTable::ValidationSplit _SoundValidation::generateTables(const VxDataTable& trainingData,
-                                                              double overlapFactor) const {
-  return divide(trainingData, [&](const LabeledFiles& sounds) {
-    return sounds.empty() ? VxDataTable() : generateTable(sounds, overlapFactor);
-  });
+VxDataTable::ValidationSplit _SoundValidation::generateTables(const VxDataTable& trainingData, double overlapFactor,
+                                                              const std::string& labelColumn) const {
+  return divide(
+      trainingData,
+      [&](const LabeledFiles& sounds) { return sounds.empty() ? VxDataTable() : generateTable(sounds, overlapFactor); },
+      labelColumn);
 }
 
 std::string _SoundClassifierParameters::description() const {

@@ -67,7 +67,7 @@ std::optional<VxDataTable> _TextValidation::table() const {
 VxDataTable::ValidationSplit _TextValidation::generateTables(const VxDataTable& trainingData,
                                                              const std::string& textColumn,
                                                              const std::string& labelColumn) const {
-  const auto [validation, training] = divide(trainingData, TableOf{textColumn, labelColumn});
+  const auto [validation, training] = divide(trainingData, TableOf{textColumn, labelColumn}, labelColumn);
   return {validation.value_or(VxDataTable()), training};
 }
 

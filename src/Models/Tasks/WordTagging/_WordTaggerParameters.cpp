@@ -58,7 +58,7 @@ VxDataTable::ValidationSplit _WordTaggerValidation::generateTables(const VxDataT
                                                                    const std::string& labelColumn) const {
   const TableOf tableOf{tokenColumn, labelColumn};
   if (const auto* pairs = payload<TokenLabelPairs>()) return {tableOf(*pairs), trainingData};
-  return divide(trainingData, tableOf);
+  return divide(trainingData, tableOf, labelColumn);
 }
 
 _WordTaggerParameters::_WordTaggerParameters(ValidationData validation, _WordTaggerAlgorithmType algorithm,

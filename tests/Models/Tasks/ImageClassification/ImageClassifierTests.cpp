@@ -2,6 +2,7 @@
 #include <string>
 
 #include <Kembrik/Files.hpp>
+#include <Kembrik/Log.hpp>
 #include <Kembrik/Parallel.hpp>
 #include <Kembrik/Random.hpp>
 #include <Kembrik/System.hpp>
@@ -134,6 +135,21 @@ TEST_F(ImageClassifier, ValidatesAsChosenOnEitherSystemVersion) {
       EXPECT_EQ(classifier.modelParameters().validationData().has_value(), trained == 60);
     }
   }
+}
+
+TEST_F(ImageClassifier, ASplitKeepsAnImageOfEachLabelToTrainOn) {
+  LabeledFiles images = drawn("train", 3).labeledImages();
+  std::filesystem::create_directories(folder / "train/ring");
+  drawShapes(folder / "train/ring/0.png", 40, 30, {{"disc", 20, 15, 6, 18}});
+  images["ring"] = {URL(folder / "train/ring/0.png")};
+  std::int64_t kept = 0;
+  for (std::int64_t seed = 1; seed <= 6; ++seed) {
+    const KBLogCapture log;
+    const VxImageClassifier classifier(images, {tinyNetwork(), Validation::split(VxSplitStrategy::fixed(0.5, seed))});
+    EXPECT_THAT(classifier.trainingMetrics().description(), HasSubstr("Number of classes: 3\n")) << "seed " << seed;
+    for (const KBLogRecord& record : log.records()) kept += record.text.find("class 'ring'") != std::string::npos;
+  }
+  EXPECT_GT(kept, 0);  // Some of the seeds draw the one image of "ring".
 }
 
 TEST_F(ImageClassifier, RefusesWhatItCannotTrainOnAndSaysWhy) {

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include <Kembrik/Log.hpp>
 #include <Kembrik/Random.hpp>
 #include <Optrel/Pictures.hpp>
 #include <PixmoraIO/ImageSource.hpp>
@@ -324,6 +325,24 @@ TEST_F(ObjectDetector, SplitsSoThatEachPartShowsEachSetOfClasses) {
   EXPECT_THAT(messageOf<QuenfoldError>([&] { return images.stratifiedSplit({1}, -1); }), HasSubstr("-1"));
   EXPECT_THAT(messageOf<QuenfoldError>([&] { return images.stratifiedSplit({1}, 1, "shapes"); }),
               HasSubstr("Selected column not in Data Table."));
+}
+
+TEST_F(ObjectDetector, ASplitKeepsAnImageOfEachClassToTrainOn) {
+  std::vector<Drawing> drawings = draw("rare", 8);
+  drawings.push_back({"ring.png", {{"ring", 30, 24, 14, 14}}});
+  drawShapes(folder / "rare/ring.png", imageWidth, imageHeight, {{"disc", 30, 24, 14, 14}});
+  folder.write("rare/annotations.json", jsonOf(drawings));
+  const DataSource images = DataSource::directoryWithImagesAndJsonAnnotation(folder / "rare");
+  std::int64_t kept = 0;
+  for (std::int64_t seed = 1; seed <= 6; ++seed) {
+    const KBLogCapture log;
+    const VxObjectDetector detector(
+        images, Origin::center,
+        {.validation = Validation::split(VxSplitStrategy::fixed(0.5, seed)), .batchSize = 2, .maxIterations = 2});
+    EXPECT_THAT(detector.trainingMetrics().averagePrecision().IoU50, Contains(Key("ring"))) << "seed " << seed;
+    for (const KBLogRecord& record : log.records()) kept += record.text.find("class 'ring'") != std::string::npos;
+  }
+  EXPECT_GT(kept, 0);  // Some of the seeds draw the one image of a ring.
 }
 
 TEST_F(ObjectDetector, ValidatesAndEvaluatesOnTablesWhateverTheirColumnsAreCalled) {

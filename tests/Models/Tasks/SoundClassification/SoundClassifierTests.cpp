@@ -138,6 +138,20 @@ TEST_F(SoundClassifier, TakesItsValidationFromTheChoiceMade) {
               HasSubstr(damaged));
 }
 
+TEST_F(SoundClassifier, ASplitKeepsAFileOfEachLabelToTrainOn) {
+  LabeledFiles sounds = recorded("train", 3).labeledSounds();
+  sounds["buzz"] = {URL(write("train/buzz/0.wav", tone(900, 24000, 16000), 16000))};
+  std::int64_t kept = 0;
+  for (std::int64_t seed = 1; seed <= 6; ++seed) {
+    const KBLogCapture log;
+    const VxSoundClassifier classifier(sounds, {.validation = Validation::split(VxSplitStrategy::fixed(0.5, seed))});
+    EXPECT_THAT(classifier.trainingMetrics().description(), HasSubstr("Number of classes: 3\n")) << "seed " << seed;
+    EXPECT_EQ(classifier.predictions(sounds.at("buzz")), std::vector<std::string>{"buzz"}) << "seed " << seed;
+    for (const KBLogRecord& record : log.records()) kept += record.text.find("class 'buzz'") != std::string::npos;
+  }
+  EXPECT_GT(kept, 0);  // Some of the seeds draw the one file of "buzz".
+}
+
 TEST_F(SoundClassifier, ViewsItsValidationAsAnOptionalDictionary) {
   ModelParameters parameters;
   EXPECT_EQ(parameters.maxIterations, 25);

@@ -1,5 +1,9 @@
 #include <filesystem>
+#include <fstream>
 #include <string>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <Kembrik/Log.hpp>
 #include <Kembrik/Random.hpp>
@@ -11,9 +15,11 @@
 #include <quenfold/Models/Tasks/WordEmbedding/VxWordEmbedding.hpp>
 
 #include "Models/ModelRoad.hpp"
+#include "Models/SampleTables.hpp"
 #include "Models/SampleTexts.hpp"
 #include "Support/Outcomes.hpp"
 #include "Support/TemporaryFolder.hpp"
+#include "Support/WithoutOverride.hpp"
 
 namespace quenfold::test {
 namespace {
@@ -70,6 +76,42 @@ TEST_F(TextClassifier, ReadsTheTextFilesOfEachLabelInTheirEncodingsAndSaysWhatIt
             "No training data found for label 'sad'.");
   EXPECT_THAT(messageOf<KBError>([&] { return DataSource::labeledDirectories(folder / "none").labeledTexts(); }),
               HasSubstr("none"));
+}
+
+/// The bytes of address space that the process has taken.
+rlim_t addressSpaceInUse() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("VmSize:")) return std::stoull(line.substr(7)) * 1024;
+  return 0;
+}
+
+TEST_F(TextClassifier, SaysWhyItSkipsATextFileOrRunsOutOfMemoryReadingOne) {
+  folder.write("mood/happy/a.txt", "What a day!");
+  const std::string locked = folder.write("mood/happy/locked.txt", "Private.");
+  chmod(locked.c_str(), 0);
+  // A sparse file, which takes no room on the disk.
+  const std::string huge = folder.write("mood/happy/huge.txt", "");
+  std::filesystem::resize_file(huge, std::uint64_t{3} << 30);
+  std::string output;
+  withoutOverridingPermissions(
+      [&] { output = outputOf([&] { return DataSource::labeledDirectories(folder / "mood").labeledTexts(); }); });
+  EXPECT_THAT(output, HasSubstr("Skipped text file " + locked + ", which cannot be read: Permission denied.\n"));
+  EXPECT_THAT(output, HasSubstr("Skipped text file " + huge +
+                                ": it holds 3072 MiB, more than the 256 MiB that a text to train on may hold.\n"));
+
+#if !defined(__SANITIZE_ADDRESS__)
+  // Within the bound, but beyond what the address space leaves.
+  std::filesystem::resize_file(huge, std::uint64_t{200} << 20);
+  rlimit previous{};
+  getrlimit(RLIMIT_AS, &previous);
+  const rlimit tight{addressSpaceInUse() + (rlim_t{64} << 20), previous.rlim_max};
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+  const std::string message =
+      messageOf<QuenfoldError>([&] { return DataSource::labeledDirectories(folder / "mood").labeledTexts(); });
+  setrlimit(RLIMIT_AS, &previous);
+  EXPECT_EQ(message, "Memory ran out while reading the text file " + huge + ".");
+#endif
 }
 
 TEST_F(TextClassifier, BuildsTablesOfShuffledTextsTheSameWayForTheSameGenerator) {
@@ -207,6 +249,26 @@ TEST_F(TextClassifier, SaysWhenASplitLeavesNoRowsToTrainOn) {
                                   ModelParameters(Validation::split(VxSplitStrategy::fixed(ratio))));
         }),
         "A validation split with the ratio "s + text + " holds out all 30 rows, which leaves no rows to train on.");
+}
+
+TEST_F(TextClassifier, ASplitKeepsATextOfEachLabelToTrainOn) {
+  const VxDataTable texts = generateTextTable(topics(20, 1));
+  std::vector<VxSplitStrategy> strategies{VxSplitStrategy::automatic()};
+  for (std::int64_t seed = 1; seed <= 6; ++seed) strategies.push_back(VxSplitStrategy::fixed(0.5, seed));
+  for (const VxSplitStrategy& strategy : strategies) {
+    const VxDataTable table = withCellHeldOutBy(texts, strategy, "label", "music");
+    const KBLogCapture log;
+    const VxTextClassifier classifier(table, "text", "label", ModelParameters(Validation::split(strategy)));
+    EXPECT_THAT(classifier.trainingMetrics().description(), HasSubstr("Number of classes: 4\n"))
+        << "seed " << strategy.seed().value_or(1);
+    EXPECT_THAT(log.records(), Contains(Field(&KBLogRecord::text, HasSubstr("class 'music'"))));
+  }
+  // Older systems leave the automatic split to the core, which draws the same rows and keeps one too.
+  const KBSystemVersionOverride older(KBSystemVersion{10, 14});
+  const VxDataTable table = withCellHeldOutBy(texts, VxSplitStrategy::automatic(), "label", "music");
+  const VxTextClassifier classifier(table, "text", "label");
+  EXPECT_THAT(classifier.trainingMetrics().description(), HasSubstr("Number of classes: 4\n"));
+  EXPECT_EQ(exampleCountOf(classifier.validationMetrics()), 5);
 }
 
 TEST_F(TextClassifier, ValidatesOnWhatItIsGivenUnderTheTrainingTablesNames) {

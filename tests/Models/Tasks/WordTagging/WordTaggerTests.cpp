@@ -8,6 +8,7 @@
 #include <quenfold/Models/Tasks/WordTagging/VxWordTagger.hpp>
 
 #include "Models/ModelRoad.hpp"
+#include "Models/SampleTables.hpp"
 #include "Models/SampleTexts.hpp"
 #include "Support/Outcomes.hpp"
 
@@ -123,6 +124,22 @@ TEST(WordTagger, SaysWhenASplitLeavesNoRowsToTrainOn) {
               return VxWordTagger(sentences(40, 1), ModelParameters(Validation::split(VxSplitStrategy::fixed(1.0))));
             }),
             "A validation split with the ratio 1.0 holds out all 40 rows, which leaves no rows to train on.");
+}
+
+TEST(WordTagger, ASplitKeepsASentenceOfEachTagToTrainOn) {
+  const VxDataTable sentencesTable = _generateTokenTable(sentences(60, 1), "text", "labels");
+  std::vector<VxSplitStrategy> strategies{VxSplitStrategy::automatic()};
+  for (std::int64_t seed = 1; seed <= 6; ++seed) strategies.push_back(VxSplitStrategy::fixed(0.5, seed));
+  for (const VxSplitStrategy& strategy : strategies) {
+    // The one sentence with a place in it is drawn for validation.
+    const VxDataTable table =
+        withCellHeldOutBy(withCellHeldOutBy(sentencesTable, strategy, "text", list({"in", "Rome"})), strategy, "labels",
+                          list({"O", "PLACE"}));
+    const KBLogCapture log;
+    const VxWordTagger tagger(table, "text", "labels", ModelParameters(Validation::split(strategy)));
+    EXPECT_THAT(tagger.trainingMetrics().description(), HasSubstr("PLACE")) << "seed " << strategy.seed().value_or(1);
+    EXPECT_THAT(log.records(), Contains(Field(&KBLogRecord::text, HasSubstr("class 'PLACE'"))));
+  }
 }
 
 TEST(WordTagger, ValidatesOnWhatItIsGivenUnderTheTrainingTablesNames) {

@@ -138,6 +138,19 @@ TEST(Sampling, DrawsAnExactShareWithTheSameChanceForEachRow) {
   EXPECT_EQ(distinct(drawn.appending(others)).rowCount(), 10);
 }
 
+TEST(Sampling, KeepsTheFirstHeldRowOfEachClassThatWouldBeHeldOutWhole) {
+  // Rows of the classes a a b c c d, and of one beyond the classes.
+  const std::vector<std::uint32_t> classes{0, 0, 1, 2, 2, 3, 9};
+  const std::pair<Rows, Rows> cases[] = {
+      {{1, 2, 3, 4}, {1, 4}},  // b and c would vanish: their first held rows stay
+      {{1, 3}, {1, 3}},        // every class keeps a row: nothing changes
+      {{1, 3, 5}, {1, 3}},     // the one row of d stays
+      {{0, 1, 6}, {1, 6}},     // a keeps one row; a row of no class is held as drawn
+      {{}, {}},
+  };
+  for (const auto& [held, expected] : cases) EXPECT_EQ(keepingEveryClass(held, classes, 4), expected);
+}
+
 TEST(Conversion, GivesWhatFitsAndOtherwiseAMissingCell) {
   const std::vector<std::tuple<List, Type, List>> cases{
       {{2.9, -2.9, none, NAN, 1e19}, Type::integer, {2, -2, none, none, none}},

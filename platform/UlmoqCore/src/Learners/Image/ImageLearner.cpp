@@ -100,8 +100,8 @@ std::unique_ptr<TrainedModel> learnImageClassifier(const Parameters& arguments) 
   Extractor extractor = customExtractorIn(initialOptions);
   initialOptions.finish();
 
-  const auto [training, validation] = trainingTablesOf(arguments);
   const auto target = arguments.get<std::string>("target");
+  const auto [training, validation] = trainingTablesOf(arguments, target);
   const auto imageColumn = arguments.get<std::string>("image_column_name");
   const std::vector<URL> files = imageFilesOf(training, imageColumn);
   const Classes classes = classesOf(training.column(target), target);

@@ -72,7 +72,8 @@ Rows rowsBesides(std::size_t count, const Rows& held) {
 
 void holdOut(Problem& problem) {
   const std::size_t count = problem.training.table.rowCount();
-  const Rows held = sampledRows(count, automaticShare(count), automaticSplitSeed);
+  Rows held = sampledRows(count, automaticShare(count), automaticSplitSeed);
+  if (problem.isClassification()) held = keepingEveryClass(held, problem.training.classes, problem.labels.size());
   if (held.empty()) return;
   problem.validation = problem.training.take(held);
   problem.training = problem.training.take(rowsBesides(count, held));

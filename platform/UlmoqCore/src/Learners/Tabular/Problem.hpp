@@ -41,9 +41,10 @@ struct Problem {
 };
 
 /// Reads "data", "target", "validation_data" and the option "features", which defaults to all other columns. With
-/// "auto", a table of 50 rows or more gives a tenth of them for validation, and from 200 rows on a twentieth; a list of
-/// row numbers holds those rows of "data" out. Either way every row of "data" is checked before any is held out, so
-/// that an `Error` names the caller's row.
+/// "auto", a table of 50 rows or more gives a tenth of them for validation, and from 200 rows on a twentieth, but a
+/// classifier keeps one of them for each class that they would hold out whole; a list of row numbers holds those rows
+/// of "data" out. Either way every row of "data" is checked before any is held out, so that an `Error` names the
+/// caller's row.
 [[nodiscard]] Problem problemOf(const Parameters& arguments, Options& options, Task task);
 
 /// A learner whose options have been read.

@@ -114,7 +114,7 @@ std::unique_ptr<TrainedModel> learnTextClassifier(const Parameters& arguments) {
                          tokenizerFor(options)};
   options.finish();
 
-  auto [training, validation] = trainingTablesOf(arguments);
+  auto [training, validation] = trainingTablesOf(arguments, task.output);
   if (validation) validation = aboutValidation([&] { return underTaskNames(*validation, task, arguments); });
   Classes classes = classesOf(textColumn(training, task.output), task.output);
   task.labels = namesOf(classes);
