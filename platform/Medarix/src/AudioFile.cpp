@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -17,6 +18,8 @@
 namespace quenfold {
 namespace {
 
+std::atomic<std::int64_t> framesDecoded = 0;
+
 /// The end of a sentence from libsndfile's `reason`, which may bring a full stop of its own.
 std::string ending(std::string_view reason) {
   while (reason.ends_with('.') || reason.ends_with(' ') || reason.ends_with('\n')) reason.remove_suffix(1);
@@ -33,6 +36,7 @@ sf_count_t decodedFrames(SNDFILE* file, int channels) {
     if (count < 0) break;
     total += count;
   }
+  framesDecoded += total;
   return total;
 }
 
@@ -52,6 +56,13 @@ kembrik::InputFile inputFile(const std::string& path) {
 std::string secondsText(double seconds) {
   char text[32];
   const auto end = std::to_chars(text, text + sizeof text, std::round(seconds * 1000) / 1000).ptr;
+  return {text, end};
+}
+
+/// A sample in its shortest form, such as "1e+18".
+std::string numberText(float number) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, number).ptr;
   return {text, end};
 }
 
@@ -121,19 +132,27 @@ std::size_t MXAudioFile::read(std::span<float> samples) {
     throw KBError("The audio file " + url_.path() + " cannot be read after frame " + std::to_string(position_) +
                   " of " + std::to_string(length_) + ": " + ending(reason));
   }
+  framesDecoded += count;
   const auto end = samples.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(count) * channels);
-  if (const auto found = std::find_if(samples.begin(), end, [](float sample) { return !std::isfinite(sample); });
+  if (const auto found =
+          std::find_if(samples.begin(), end, [](float sample) { return !(std::abs(sample) <= largestSample); });
       found != end) {
     const std::int64_t frame = position_ + (found - samples.begin()) / static_cast<std::ptrdiff_t>(channels);
     const std::string time =
         format_.sampleRate > 0
             ? ", " + secondsText(static_cast<double>(frame) / format_.sampleRate) + " s from its start"
             : "";
-    throw KBError("The audio file " + url_.path() + " holds a sample that is not a finite number in frame " +
-                  std::to_string(frame) + time + ".");
+    if (!std::isfinite(*found))
+      throw KBError("The audio file " + url_.path() + " holds a sample that is not a finite number in frame " +
+                    std::to_string(frame) + time + ".");
+    throw KBError("The audio file " + url_.path() + " holds a sample of " + numberText(*found) + " in frame " +
+                  std::to_string(frame) + time + ", which is no sound: samples lie from -1 to 1, and none beyond " +
+                  numberText(largestSample) + " is read.");
   }
   position_ += count;
   return static_cast<std::size_t>(count);
 }
+
+std::int64_t MXAudioFile::decodedFrameCount() { return framesDecoded; }
 
 }  // namespace quenfold

@@ -91,18 +91,43 @@ TEST(AudioFile, RefusesAtOnceWhatIsNotARegularFile) {
                 AllOf(HasSubstr(path), HasSubstr("it is not a regular file")));
 }
 
-TEST(AudioFile, NamesTheFrameOfASampleThatIsNotAFiniteNumber) {
+TEST(AudioFile, NamesTheFrameOfASampleThatIsNotAFiniteNumberOrFarTooLarge) {
   const test::TemporaryFolder folder;
-  for (const float odd : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                          -std::numeric_limits<float>::infinity()}) {
+  const std::string tooLarge = ", which is no sound: samples lie from -1 to 1, and none beyond 1e+12 is read.";
+  struct Case {
+    float sample;
+    std::string reason;  // empty for a sample that is read
+  };
+  for (const auto& [sample, reason] :
+       {Case{std::numeric_limits<float>::quiet_NaN(), "not a finite number in frame 20000, 1.25 s from its start."},
+        {std::numeric_limits<float>::infinity(), "not a finite number in frame 20000, 1.25 s from its start."},
+        {-std::numeric_limits<float>::infinity(), "not a finite number in frame 20000, 1.25 s from its start."},
+        {1e18F, "a sample of 1e+18 in frame 20000, 1.25 s from its start" + tooLarge},
+        {-2e12F, "a sample of -2e+12 in frame 20000, 1.25 s from its start" + tooLarge},
+        {1e12F, ""},
+        {-40.0F, ""}}) {
     std::vector<float> samples = test::tone(440, 2 * 30000, 16000);
-    samples[2 * 20000 + 1] = odd;  // the second channel of frame 20000
+    samples[2 * 20000 + 1] = sample;  // the second channel of frame 20000
     const std::string path = test::writeFloatSound(folder / "odd.wav", samples, 16000, 2);
     MXAudioFile file(path);
+    if (reason.empty()) {
+      EXPECT_EQ(allOf(file), samples) << sample;
+      continue;
+    }
     EXPECT_THAT(test::messageOf<KBError>([&] { return allOf(file); }),
-                AllOf(HasSubstr(path), HasSubstr("not a finite number in frame 20000, 1.25 s from its start.")))
-        << odd;
+                AllOf(StartsWith("The audio file " + path + " holds "), EndsWith(reason)))
+        << sample;
   }
+}
+
+TEST(AudioFile, CountsTheFramesThatItDecodes) {
+  const test::TemporaryFolder folder;
+  const std::string path = test::writeSound(folder / "a.wav", test::noise(3000, 1), 16000);
+  const std::int64_t before = MXAudioFile::decodedFrameCount();
+  MXAudioFile file(path);
+  EXPECT_EQ(MXAudioFile::decodedFrameCount(), before);  // opening reads the header only
+  EXPECT_THAT(allOf(file), SizeIs(3000));
+  EXPECT_EQ(MXAudioFile::decodedFrameCount(), before + 3000);
 }
 
 TEST(AudioFile, CountsTheFramesOfAnOggFileCutShortOfItsLastPage) {

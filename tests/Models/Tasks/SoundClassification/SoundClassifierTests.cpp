@@ -365,27 +365,42 @@ TEST_F(SoundClassifier, UsesOnlyFilesThatDecodeToTheirEnd) {
   EXPECT_TRUE(classifier.evaluation(source).isValid());
 }
 
-TEST_F(SoundClassifier, NamesTheFileAndFrameOfASampleThatIsNotAFiniteNumber) {
+TEST_F(SoundClassifier, LeavesOutAndNamesAFileWithASampleThatIsNotAFiniteNumberOrFarTooLarge) {
   const DataSource source = recorded("train", 2);
-  std::vector<float> samples = noise(16000 * 2, 3);
-  samples[20000] = std::numeric_limits<float>::quiet_NaN();
-  const std::string odd = writeFloatSound(folder / "train/hiss/odd.wav", samples, 16000);
-  const std::string reason =
-      "The audio file " + odd + " holds a sample that is not a finite number in frame 20000, 1.25 s from its start.";
-  // In a folder, the file is left out for that reason.
-  LabeledFiles sounds;
-  EXPECT_THAT(outputOf([&] {
-                sounds = source.labeledSounds();
-                return 0;
-              }),
-              HasSubstr(reason));
-  EXPECT_THAT(sounds.at("hiss"), SizeIs(2));
   const VxSoundClassifier classifier(source);
-  EXPECT_TRUE(classifier.evaluation(source).isValid());
-  // Given itself, it stops a training or a prediction with it.
-  EXPECT_EQ(messageOf<KBError>([&] { return VxSoundClassifier({{"hiss", {odd}}, {"hum", sounds.at("hum")}}); }),
-            reason);
-  EXPECT_EQ(messageOf<KBError>([&] { return classifier.predictions({odd}); }), reason);
+  struct Case {
+    float sample;
+    std::string reason;
+  };
+  for (const auto& [sample, reason] :
+       {Case{std::numeric_limits<float>::quiet_NaN(), " holds a sample that is not a finite number in frame 20000"},
+        {1e18F, " holds a sample of 1e+18 in frame 20000"}}) {
+    std::vector<float> samples = noise(16000 * 2, 3);
+    samples[20000] = sample;
+    const std::string odd = writeFloatSound(folder / "train/hiss/odd.wav", samples, 16000);
+    const std::string sentence = "The audio file " + odd + reason + ", 1.25 s from its start";
+    // In a folder, the file is left out for that reason, in training and in evaluation.
+    LabeledFiles sounds;
+    EXPECT_THAT(outputOf([&] {
+                  sounds = source.labeledSounds();
+                  return 0;
+                }),
+                HasSubstr(sentence));
+    EXPECT_THAT(sounds.at("hiss"), SizeIs(2)) << sample;
+    EXPECT_EQ(exampleCountOf(VxSoundClassifier(source).trainingMetrics()), 8) << sample;
+    EXPECT_EQ(exampleCountOf(classifier.evaluation(source)), 8) << sample;
+    EXPECT_EQ(exampleCountOf(classifier.evaluation({{"hiss", {odd}}, {"hum", sounds.at("hum")}})), 4) << sample;
+    EXPECT_THAT(outputOf([&] { return classifier.evaluation({{"hiss", {odd}}, {"hum", sounds.at("hum")}}); }),
+                HasSubstr(sentence));
+    // Given itself, it stops a training or a prediction with it.
+    EXPECT_THAT(messageOf<KBError>([&] { return VxSoundClassifier({{"hiss", {odd}}, {"hum", sounds.at("hum")}}); }),
+                StartsWith(sentence));
+    EXPECT_THAT(messageOf<KBError>([&] { return classifier.predictions({odd}); }), StartsWith(sentence));
+    std::filesystem::remove(odd);
+  }
+  // Up to the largest sample that is read, a sound, however loud, has a feature print.
+  const std::string loud = writeFloatSound(folder / "loud.wav", tone(300, 16000 * 2, 16000, 1e12F), 16000);
+  EXPECT_THAT(classifier.predictions({loud}), ElementsAre(Not(IsEmpty())));
 }
 
 TEST_F(SoundClassifier, UsesOnlyFilesAtTheSampleRateOfARecording) {
