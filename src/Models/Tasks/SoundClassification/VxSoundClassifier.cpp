@@ -100,13 +100,22 @@ std::vector<std::string> VxSoundClassifier::predictions(const std::vector<URL>& 
 
 VxClassifierMetrics VxSoundClassifier::evaluation(const LabeledFiles& testingData) const {
   LabeledFiles usable;
+  for (const auto& [label, files] : testingData) usable[label] = _AudioUtilities::validateAudioURLs(files);
+  return evaluationOfUsable(usable);
+}
+
+VxClassifierMetrics VxSoundClassifier::evaluation(const DataSource& testingData) const {
+  // The sounds of a source are usable already, so that each file is read twice only: checked, then analysed.
+  if (const auto sounds = _attempt<std::exception>([&] { return testingData.labeledSounds(); }))
+    return evaluationOfUsable(*sounds);
+  return VxClassifierMetrics(QuenfoldError::io("Could not extract audio from the given data source."));
+}
+
+VxClassifierMetrics VxSoundClassifier::evaluationOfUsable(const LabeledFiles& sounds) const {
   std::vector<std::string> labels;
-  for (const auto& [label, files] : testingData) {
-    usable[label] = _AudioUtilities::validateAudioURLs(files);
-    labels.push_back(label);
-  }
+  for (const auto& [label, files] : sounds) labels.push_back(label);
   const std::optional<VxDataTable> table =
-      _attempt<std::exception>([&] { return generateTable(usable, modelParameters().overlapFactor); });
+      _attempt<std::exception>([&] { return generateTable(sounds, modelParameters().overlapFactor); });
 
   if (labels != classNames_) {
     std::vector<std::string> unknown;
@@ -119,12 +128,6 @@ VxClassifierMetrics VxSoundClassifier::evaluation(const LabeledFiles& testingDat
           KBLogType::info);
   }
   return _model()->classifierEvaluation(table);
-}
-
-VxClassifierMetrics VxSoundClassifier::evaluation(const DataSource& testingData) const {
-  if (const auto sounds = _attempt<std::exception>([&] { return testingData.labeledSounds(); }))
-    return evaluation(*sounds);
-  return VxClassifierMetrics(QuenfoldError::io("Could not extract audio from the given data source."));
 }
 
 void VxSoundClassifier::write(const URL& url, const std::optional<VxModelMetadata>& metadata) const {

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include <Kembrik/Log.hpp>
+#include <Medarix/AudioFile.hpp>
 #include <Zonvex/AudioFileAnalyzer.hpp>
 
 #include <quenfold/Models/Tasks/SoundClassification/VxSoundClassifier.hpp>
@@ -297,6 +298,21 @@ TEST_F(SoundClassifier, ReportsWhatItCannotEvaluate) {
   EXPECT_EQ(classifier.evaluation(LabeledFiles()).error()->reason(), "Invalid input data.");
   EXPECT_EQ(classifier.evaluation(DataSource::labeledDirectories(folder / "missing")).error()->reason(),
             "Could not extract audio from the given data source.");
+}
+
+TEST_F(SoundClassifier, ReadsEachFileOfAFolderTwiceToTrainOrEvaluate) {
+  const DataSource source = recorded("train", 3);
+  std::int64_t frames = 0;  // of all the files, from their headers
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder / "train"))
+    if (entry.is_regular_file()) frames += MXAudioFile(entry.path().string()).length();
+  ASSERT_EQ(frames, 2 * (16000 * 2 + 22050) * 3 / 2);
+  // Once to see that a file is usable, and once to analyse it.
+  std::int64_t before = MXAudioFile::decodedFrameCount();
+  const VxSoundClassifier classifier(source);
+  EXPECT_EQ(MXAudioFile::decodedFrameCount() - before, 2 * frames);
+  before = MXAudioFile::decodedFrameCount();
+  EXPECT_TRUE(classifier.evaluation(source).isValid());
+  EXPECT_EQ(MXAudioFile::decodedFrameCount() - before, 2 * frames);
 }
 
 TEST_F(SoundClassifier, UsesOnlyFilesOfAtLeast975Milliseconds) {

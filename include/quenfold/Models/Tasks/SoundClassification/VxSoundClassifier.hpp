@@ -52,6 +52,9 @@ class VxSoundClassifier : public _TrainerWithParameters<_ClassifierTrainer, _Sou
   void writeToFile(const std::string& path, const std::optional<VxModelMetadata>& metadata = std::nullopt) const;
 
  private:
+  /// `evaluation` on `sounds`, whose files are known to be usable.
+  Metrics evaluationOfUsable(const LabeledFiles& sounds) const;
+
   std::vector<std::string> classNames_;
 };
 
