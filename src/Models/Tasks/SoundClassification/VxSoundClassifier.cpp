@@ -61,6 +61,28 @@ VxDataTable withEveryLabel(VxDataTable table, const LabeledFiles& sounds) {
   return table;
 }
 
+/// `sounds`, once they are known to have at least two labels, as a classifier needs; `where` says where they were
+/// found, as "The folder x". Throws `QuenfoldError::generic` for one label; no label at all is left to the extraction,
+/// which says that the data are empty.
+const LabeledFiles& ofTwoLabels(const LabeledFiles& sounds, const std::string& where) {
+  if (sounds.size() == 1)
+    throw QuenfoldError::generic(where + " holds audio files of one label only, '" + sounds.begin()->first +
+                                 "', but a sound classifier needs at least 2 labels.");
+  return sounds;
+}
+
+/// The `labeledSounds` of `source`, once they are known to have at least two labels.
+LabeledFiles ofTwoLabels(const VxSoundClassifier::DataSource& source) {
+  LabeledFiles sounds = source.labeledSounds();
+  const std::string where = "The folder " + source.folder().path();
+  if (sounds.empty())
+    throw QuenfoldError::generic(where +
+                                 " holds no audio file with a label, but a sound classifier needs those of "
+                                 "at least 2 labels.");
+  ofTwoLabels(sounds, where);
+  return sounds;
+}
+
 std::vector<std::string> performRequests(const VxModel& model, const std::vector<URL>& files) {
   const auto request = std::make_shared<const ZVClassifySoundRequest>(model);
   std::vector<std::string> labels;
@@ -84,15 +106,16 @@ std::optional<VxModelMetadata> addSoundClassifierSpecificMetadata(std::optional<
 }  // namespace
 
 VxSoundClassifier::VxSoundClassifier(const LabeledFiles& trainingData, const ModelParameters& parameters)
-    : _TrainerWithParameters(
-          trained(withEveryLabel(generateTable(trainingData, parameters.overlapFactor), trainingData),
-                  parameterFeaturesKey, defaultLabelColumnName, parameters),
-          parameters) {
+    : _TrainerWithParameters(trained(withEveryLabel(generateTable(ofTwoLabels(trainingData, "The training data"),
+                                                                  parameters.overlapFactor),
+                                                    trainingData),
+                                     parameterFeaturesKey, defaultLabelColumnName, parameters),
+                             parameters) {
   for (const auto& [label, files] : trainingData) classNames_.push_back(label);
 }
 
 VxSoundClassifier::VxSoundClassifier(const DataSource& trainingData, const ModelParameters& parameters)
-    : VxSoundClassifier(trainingData.labeledSounds(), parameters) {}
+    : VxSoundClassifier(ofTwoLabels(trainingData), parameters) {}
 
 std::vector<std::string> VxSoundClassifier::predictions(const std::vector<URL>& files) const {
   return performRequests(model(), files);

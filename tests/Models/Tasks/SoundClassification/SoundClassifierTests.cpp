@@ -211,6 +211,28 @@ TEST_F(SoundClassifier, ExtractsNothingFromNoFilesAndRefusesNoLabels) {
   EXPECT_EQ(messageOf<QuenfoldError>([&] { return VxSoundClassifier(LabeledFiles()); }), "Data table is empty");
 }
 
+TEST_F(SoundClassifier, NamesTheFolderAndTheLabelOfSoundsOfOneLabelOnly) {
+  for (const std::string name : {"sub/hum/1.wav", "sub/hum/2.wav", "flat/1.wav", "named/dog.1.wav", "named/dog.2.wav"})
+    write(name, noise(16000, 1), 16000);
+  folder.write("none/notes.txt", "no sound");
+  const std::string needsTwo = ", but a sound classifier needs at least 2 labels.";
+  struct Case {
+    DataSource source;
+    std::string message;
+  };
+  for (const auto& [source, message] :
+       {Case{DataSource::labeledDirectories(folder / "sub"), "holds audio files of one label only, 'hum'" + needsTwo},
+        {DataSource::labeledDirectories(folder / "flat"), "holds audio files of one label only, 'flat'" + needsTwo},
+        {DataSource::labeledFiles(folder / "named"), "holds audio files of one label only, 'dog'" + needsTwo},
+        {DataSource::labeledFiles(folder / "none"),
+         "holds no audio file with a label, but a sound classifier needs those of at least 2 labels."}})
+    EXPECT_EQ(messageOf<QuenfoldError>([&] { return VxSoundClassifier(source); }),
+              "The folder " + source.folder().path() + " " + message);
+  EXPECT_EQ(messageOf<QuenfoldError>(
+                [&] { return VxSoundClassifier(DataSource::labeledDirectories(folder / "sub").labeledSounds()); }),
+            "The training data holds audio files of one label only, 'hum'" + needsTwo);
+}
+
 TEST_F(SoundClassifier, ThrowsThePlatformErrorOfAFileThatFailsAtTheStartOrMidway) {
   const std::string good = write("good.wav", noise(16000, 1), 16000);
   const std::string text = folder.write("text.wav", "no sound");
