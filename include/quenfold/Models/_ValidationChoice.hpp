@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -10,9 +11,12 @@
 namespace quenfold {
 
 /// The parts into which `strategy` splits `trainingData`, as `VxDataTable::randomSplit` makes them. Throws
-/// `QuenfoldError::generic` if it holds out every row of a table that has some, which would leave none to train on.
+/// `QuenfoldError::generic` if it holds out every row of a table that has some, which would leave none to train on; the
+/// error counts the rows, or says `allRows` where the rows stand for what the caller gave ("the windows of all 12
+/// files").
 [[nodiscard]] VxDataTable::ValidationSplit _trainingSplit(const VxDataTable& trainingData,
-                                                          const VxSplitStrategy& strategy);
+                                                          const VxSplitStrategy& strategy,
+                                                          const std::string& allRows = "");
 
 /// The base of each trainer's `ValidationData`, which is `Self`: what the model is validated on while it trains.
 /// Every choice has the cases `split` and `none`, and `Self` adds a factory for each of its `Payloads`.
@@ -45,13 +49,14 @@ class _ValidationChoice {
   }
 
   /// The rows to validate on, if there are any, and those to train on. `tableOf` turns each of `Payloads` into a table.
-  /// Throws as `_trainingSplit` does.
+  /// Throws as `_trainingSplit` does, given `allRows`.
   template <class TableOf>
-  [[nodiscard]] VxDataTable::ValidationSplit divide(const VxDataTable& trainingData, const TableOf& tableOf) const {
+  [[nodiscard]] VxDataTable::ValidationSplit divide(const VxDataTable& trainingData, const TableOf& tableOf,
+                                                    const std::string& allRows = "") const {
     return std::visit(
         [&]<class Payload>(const Payload& held) -> VxDataTable::ValidationSplit {
           if constexpr (std::is_same_v<Payload, VxSplitStrategy>)
-            return _trainingSplit(trainingData, held);
+            return _trainingSplit(trainingData, held, allRows);
           else if constexpr (std::is_same_v<Payload, std::monostate>)
             return {std::nullopt, trainingData};
           else

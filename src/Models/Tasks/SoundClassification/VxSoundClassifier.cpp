@@ -30,12 +30,19 @@ std::vector<Option> convertParameters(const VxSoundClassifier::ModelParameters& 
   return {Option::maxIterations(parameters.maxIterations), Option::featureExtractorName(featureExtractorName)};
 }
 
-std::shared_ptr<_Model> trained(const VxDataTable& table, const std::string& audioColumn,
+/// How many files `sounds` holds, of all labels.
+std::int64_t fileCountOf(const LabeledFiles& sounds) {
+  std::int64_t count = 0;
+  for (const auto& [label, files] : sounds) count += std::ssize(files);
+  return count;
+}
+
+std::shared_ptr<_Model> trained(const VxDataTable& table, std::int64_t fileCount, const std::string& audioColumn,
                                 const std::string& labelColumn, const VxSoundClassifier::ModelParameters& parameters) {
   _ValidationUtilities::validateTableFormat(table, "AudioURL", {audioColumn});
   _ValidationUtilities::validateTableFormat(table, "Label", {labelColumn});
   std::vector<Option> options = convertParameters(parameters);
-  const auto [validation, training] = parameters.validation.generateTables(table, parameters.overlapFactor);
+  const auto [validation, training] = parameters.validation.generateTables(table, parameters.overlapFactor, fileCount);
   options.push_back(Option::validationData(validation));
   return std::make_shared<_Model>(_ModelType::soundClassifier, training, labelColumn,
                                   std::vector<std::string>{audioColumn}, options);
@@ -106,11 +113,12 @@ std::optional<VxModelMetadata> addSoundClassifierSpecificMetadata(std::optional<
 }  // namespace
 
 VxSoundClassifier::VxSoundClassifier(const LabeledFiles& trainingData, const ModelParameters& parameters)
-    : _TrainerWithParameters(trained(withEveryLabel(generateTable(ofTwoLabels(trainingData, "The training data"),
-                                                                  parameters.overlapFactor),
-                                                    trainingData),
-                                     parameterFeaturesKey, defaultLabelColumnName, parameters),
-                             parameters) {
+    : _TrainerWithParameters(
+          trained(
+              withEveryLabel(generateTable(ofTwoLabels(trainingData, "The training data"), parameters.overlapFactor),
+                             trainingData),
+              fileCountOf(trainingData), parameterFeaturesKey, defaultLabelColumnName, parameters),
+          parameters) {
   for (const auto& [label, files] : trainingData) classNames_.push_back(label);
 }
 

@@ -19,11 +19,12 @@ std::optional<LabeledFiles> _SoundValidation::dictionary() const {
   return isNone() ? std::optional(LabeledFiles()) : std::nullopt;
 }
 
-VxDataTable::ValidationSplit _SoundValidation::generateTables(const VxDataTable& trainingData,
-                                                              double overlapFactor) const {
-  return divide(trainingData, [&](const LabeledFiles& sounds) {
-    return sounds.empty() ? VxDataTable() : generateTable(sounds, overlapFactor);
-  });
+VxDataTable::ValidationSplit _SoundValidation::generateTables(const VxDataTable& trainingData, double overlapFactor,
+                                                              std::int64_t fileCount) const {
+  return divide(
+      trainingData,
+      [&](const LabeledFiles& sounds) { return sounds.empty() ? VxDataTable() : generateTable(sounds, overlapFactor); },
+      "the windows of all " + std::to_string(fileCount) + (fileCount == 1 ? " file" : " files"));
 }
 
 std::string _SoundClassifierParameters::description() const {

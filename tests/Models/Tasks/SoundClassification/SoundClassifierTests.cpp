@@ -132,6 +132,11 @@ TEST_F(SoundClassifier, TakesItsValidationFromTheChoiceMade) {
       EXPECT_EQ(exampleCountOf(classifier.validationMetrics()), examples);
     }
   }
+  // A split that holds out every window counts the files that were given.
+  EXPECT_EQ(
+      messageOf<QuenfoldError>(
+          [&] { return VxSoundClassifier(sounds, {.validation = Validation::split(VxSplitStrategy::fixed(1.0, 3))}); }),
+      "A validation split with the ratio 1.0 holds out the windows of all 4 files, which leaves none to train on.");
   const std::string damaged = cutShort("bad/hum/cut.flac");
   EXPECT_THAT(messageOf<KBError>([&] {
                 return VxSoundClassifier(sounds, {.validation = Validation::dictionary({{"hum", {damaged}}})});

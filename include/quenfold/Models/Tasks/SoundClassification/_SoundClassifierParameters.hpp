@@ -25,9 +25,11 @@ class _SoundValidation : public _ValidationChoice<_SoundValidation, LabeledFiles
   [[nodiscard]] std::optional<LabeledFiles> dictionary() const;
 
   /// The rows to train on, and those to validate on, if any: for a dictionary, the feature table of its files, which
-  /// is a table without columns if it has no label. Throws what the extraction of features throws.
-  [[nodiscard]] VxDataTable::ValidationSplit generateTables(const VxDataTable& trainingData,
-                                                            double overlapFactor) const;
+  /// is a table without columns if it has no label. `trainingData` holds the windows of `fileCount` files, which a
+  /// split that would leave none of them to train on counts in its error. Throws what the extraction of features
+  /// throws.
+  [[nodiscard]] VxDataTable::ValidationSplit generateTables(const VxDataTable& trainingData, double overlapFactor,
+                                                            std::int64_t fileCount) const;
 };
 
 /// `VxSoundClassifier::ModelParameters`. They are checked when they are used.
