@@ -441,8 +441,11 @@ TEST_F(SoundClassifier, LeavesOutAndNamesAFileWithASampleThatIsNotAFiniteNumberO
     EXPECT_THAT(messageOf<KBError>([&] { return classifier.predictions({odd}); }), StartsWith(sentence));
     std::filesystem::remove(odd);
   }
-  // Up to the largest sample that is read, a sound, however loud, has a feature print.
-  const std::string loud = writeFloatSound(folder / "loud.wav", tone(300, 16000 * 2, 16000, 1e12F), 16000);
+  // Up to the largest sample that is read, a sound, however loud, has a feature print: even a square wave at 44.1 kHz,
+  // whose resampling overshoots.
+  std::vector<float> square = tone(300, 44100 * 2, 44100);
+  for (float& sample : square) sample = sample < 0 ? -1e12F : 1e12F;
+  const std::string loud = writeFloatSound(folder / "loud.wav", square, 44100);
   EXPECT_THAT(classifier.predictions({loud}), ElementsAre(Not(IsEmpty())));
 }
 
