@@ -94,14 +94,16 @@ VxDataTable::ValidationSplit withEveryClass(const VxDataTable& trainingData, VxD
 }  // namespace
 
 VxDataTable::ValidationSplit _trainingSplit(const VxDataTable& trainingData, const VxSplitStrategy& strategy,
-                                            const std::optional<std::string>& classColumn) {
+                                            const std::optional<std::string>& classColumn, const std::string& allRows) {
   VxDataTable::ValidationSplit split = trainingData.randomSplit(strategy);
   const std::int64_t rows = trainingData.size().rows;
   if (rows == 0 || !split.remaining.isValid()) return split;
   if (split.remaining.size().rows == 0)
     throw QuenfoldError::generic("A validation split with the ratio " +
-                                 forms::doubleText(strategy.ratio().value_or(0)) + " holds out all " +
-                                 std::to_string(rows) + " rows, which leaves no rows to train on.");
+                                 forms::doubleText(strategy.ratio().value_or(0)) + " holds out " +
+                                 (allRows.empty() ? "all " + std::to_string(rows) + " rows, which leaves no rows"
+                                                  : allRows + ", which leaves none") +
+                                 " to train on.");
   const std::optional<_SplitDraw> draw = _splitDraw(strategy, rows);
   if (!classColumn || !draw || !split.validation || !split.validation->isValid() ||
       !trainingData.columnNames().contains(*classColumn))

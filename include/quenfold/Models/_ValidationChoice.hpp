@@ -11,7 +11,9 @@
 namespace quenfold {
 
 /// The parts into which `strategy` splits `trainingData`, as `VxDataTable::randomSplit` makes them. Throws
-/// `QuenfoldError::generic` if it holds out every row of a table that has some, which would leave none to train on.
+/// `QuenfoldError::generic` if it holds out every row of a table that has some, which would leave none to train on; the
+/// error counts the rows, or says `allRows` where the rows stand for what the caller gave ("the windows of all 12
+/// files").
 ///
 /// With a `classColumn`, no class that its cells name (a text or whole number, the elements of a list, the label of an
 /// annotation) is held out whole, which would leave the model unable to predict it: the first held-out row of each such
@@ -19,7 +21,8 @@ namespace quenfold {
 /// hold out a class whole change; if that leaves nothing to validate on, there is no validation part.
 [[nodiscard]] VxDataTable::ValidationSplit _trainingSplit(const VxDataTable& trainingData,
                                                           const VxSplitStrategy& strategy,
-                                                          const std::optional<std::string>& classColumn = std::nullopt);
+                                                          const std::optional<std::string>& classColumn = std::nullopt,
+                                                          const std::string& allRows = "");
 
 /// The base of each trainer's `ValidationData`, which is `Self`: what the model is validated on while it trains.
 /// Every choice has the cases `split` and `none`, and `Self` adds a factory for each of its `Payloads`.
@@ -52,14 +55,16 @@ class _ValidationChoice {
   }
 
   /// The rows to validate on, if there are any, and those to train on. `tableOf` turns each of `Payloads` into a table.
-  /// A split keeps a row of each class of `classColumn` to train on, and throws, as `_trainingSplit` does.
+  /// A split keeps a row of each class of `classColumn` to train on, and throws, as `_trainingSplit` does, given
+  /// `allRows`.
   template <class TableOf>
   [[nodiscard]] VxDataTable::ValidationSplit divide(const VxDataTable& trainingData, const TableOf& tableOf,
-                                                    const std::optional<std::string>& classColumn) const {
+                                                    const std::optional<std::string>& classColumn,
+                                                    const std::string& allRows = "") const {
     return std::visit(
         [&]<class Payload>(const Payload& held) -> VxDataTable::ValidationSplit {
           if constexpr (std::is_same_v<Payload, VxSplitStrategy>)
-            return _trainingSplit(trainingData, held, classColumn);
+            return _trainingSplit(trainingData, held, classColumn, allRows);
           else if constexpr (std::is_same_v<Payload, std::monostate>)
             return {std::nullopt, trainingData};
           else

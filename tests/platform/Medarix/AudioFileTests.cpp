@@ -6,6 +6,8 @@
 #include <string>
 #include <thread>
 
+#include <sndfile.h>
+
 #include <Kembrik/Error.hpp>
 #include <Medarix/AudioFile.hpp>
 
@@ -53,6 +55,64 @@ TEST(AudioFile, ReadsEveryFormatAtItsRateAndChannels) {
   }
 }
 
+/// The length and samples of `path` as libsndfile decodes it by itself.
+std::pair<std::int64_t, std::vector<float>> decodedByLibsndfile(const std::string& path) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (file == nullptr) return {-1, {}};
+  sf_command(file, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
+  std::vector<float> samples, chunk(1000 * static_cast<std::size_t>(info.channels));
+  while (const sf_count_t frames = sf_readf_float(file, chunk.data(), 1000)) {
+    if (frames < 0) break;
+    samples.insert(samples.end(), chunk.begin(), chunk.begin() + frames * info.channels);
+  }
+  sf_close(file);
+  return {info.frames, samples};
+}
+
+TEST(AudioFile, DecodesMp3AsLibsndfileDoesButQuietly) {
+  const test::TemporaryFolder folder;
+  struct Case {
+    int rate;
+    int channels;
+    std::int64_t frames;
+    bool isTagged;  // behind an ID3 tag
+  };
+  for (const auto& [rate, channels, frames, isTagged] : {Case{8000, 1, 3000, false},
+                                                         {16000, 1, 40000, false},
+                                                         {22050, 2, 30000, true},
+                                                         {44100, 2, 100000, false},
+                                                         {48000, 1, 50000, true}}) {
+    const std::string path = folder / ("sound" + std::to_string(rate) + ".mp3");
+    test::writeSound(path, test::noise(frames * channels, static_cast<std::uint64_t>(rate), 0.4F), rate, channels);
+    if (isTagged) {
+      std::ifstream stream(path, std::ios::binary);
+      const std::string contents{std::istreambuf_iterator<char>(stream), {}};
+      stream.close();
+      // An ID3 tag of version 2.3 of 300 bytes of padding, its size told seven bits a byte.
+      const std::string tag = std::string("ID3\x03\x00\x00\x00\x00\x02\x2C", 10) + std::string(300, '\0');
+      std::ofstream(path, std::ios::binary) << tag << contents;
+    }
+    const auto [length, expected] = decodedByLibsndfile(path);
+    testing::internal::CaptureStderr();
+    MXAudioFile file(path);
+    EXPECT_EQ(file.fileFormat().sampleRate, rate) << path;
+    EXPECT_EQ(file.fileFormat().channelCount, channels) << path;
+    EXPECT_EQ(file.length(), length) << path;
+    EXPECT_EQ(allOf(file), expected) << path;  // bit for bit
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << path;
+  }
+  // A file cut short, which the decoder would otherwise note on standard error, fails where it ends, and is told
+  // only in the error.
+  const std::string path = test::writeSound(folder / "cut.mp3", test::noise(16000 * 8, 7), 16000);
+  std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+  testing::internal::CaptureStderr();
+  MXAudioFile cut(path);
+  EXPECT_THAT(test::messageOf<KBError>([&] { return allOf(cut); }),
+              AllOf(HasSubstr(path), HasSubstr("cannot be read after frame"), EndsWith(": it ends early.")));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 TEST(AudioFile, NamesAFileThatCannotBeOpenedOrEndsEarly) {
   const test::TemporaryFolder folder;
   // Each message is one sentence, with one full stop, also where libsndfile's reason brings its own.
@@ -61,6 +121,9 @@ TEST(AudioFile, NamesAFileThatCannotBeOpenedOrEndsEarly) {
               sentence(HasSubstr(folder / "none.wav" + " does not exist")));
   EXPECT_THAT(test::messageOf([&] { return MXAudioFile(folder.write("text.wav", "no sound at all")); }),
               sentence(HasSubstr(folder / "text.wav" + " cannot be opened")));
+  // A frame's sync word, and nothing that decodes after it.
+  EXPECT_THAT(test::messageOf([&] { return MXAudioFile(folder.write("odd.mp3", "\xFF\xFB no sound at all")); }),
+              sentence(HasSubstr(folder / "odd.mp3" + " cannot be opened")));
 
   const std::string path = test::writeSound(folder / "cut.flac", test::noise(40000, 1), 16000);
   std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
@@ -91,18 +154,43 @@ TEST(AudioFile, RefusesAtOnceWhatIsNotARegularFile) {
                 AllOf(HasSubstr(path), HasSubstr("it is not a regular file")));
 }
 
-TEST(AudioFile, NamesTheFrameOfASampleThatIsNotAFiniteNumber) {
+TEST(AudioFile, NamesTheFrameOfASampleThatIsNotAFiniteNumberOrFarTooLarge) {
   const test::TemporaryFolder folder;
-  for (const float odd : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                          -std::numeric_limits<float>::infinity()}) {
+  const std::string tooLarge = ", which is no sound: samples lie from -1 to 1, and none beyond 1e+12 is read.";
+  struct Case {
+    float sample;
+    std::string reason;  // empty for a sample that is read
+  };
+  for (const auto& [sample, reason] :
+       {Case{std::numeric_limits<float>::quiet_NaN(), "not a finite number in frame 20000, 1.25 s from its start."},
+        {std::numeric_limits<float>::infinity(), "not a finite number in frame 20000, 1.25 s from its start."},
+        {-std::numeric_limits<float>::infinity(), "not a finite number in frame 20000, 1.25 s from its start."},
+        {1e18F, "a sample of 1e+18 in frame 20000, 1.25 s from its start" + tooLarge},
+        {-2e12F, "a sample of -2e+12 in frame 20000, 1.25 s from its start" + tooLarge},
+        {1e12F, ""},
+        {-40.0F, ""}}) {
     std::vector<float> samples = test::tone(440, 2 * 30000, 16000);
-    samples[2 * 20000 + 1] = odd;  // the second channel of frame 20000
+    samples[2 * 20000 + 1] = sample;  // the second channel of frame 20000
     const std::string path = test::writeFloatSound(folder / "odd.wav", samples, 16000, 2);
     MXAudioFile file(path);
+    if (reason.empty()) {
+      EXPECT_EQ(allOf(file), samples) << sample;
+      continue;
+    }
     EXPECT_THAT(test::messageOf<KBError>([&] { return allOf(file); }),
-                AllOf(HasSubstr(path), HasSubstr("not a finite number in frame 20000, 1.25 s from its start.")))
-        << odd;
+                AllOf(StartsWith("The audio file " + path + " holds "), EndsWith(reason)))
+        << sample;
   }
+}
+
+TEST(AudioFile, CountsTheFramesThatItDecodes) {
+  const test::TemporaryFolder folder;
+  const std::string path = test::writeSound(folder / "a.wav", test::noise(3000, 1), 16000);
+  const std::int64_t before = MXAudioFile::decodedFrameCount();
+  MXAudioFile file(path);
+  EXPECT_EQ(MXAudioFile::decodedFrameCount(), before);  // opening reads the header only
+  EXPECT_THAT(allOf(file), SizeIs(3000));
+  EXPECT_EQ(MXAudioFile::decodedFrameCount(), before + 3000);
 }
 
 TEST(AudioFile, CountsTheFramesOfAnOggFileCutShortOfItsLastPage) {

@@ -26,6 +26,11 @@ struct MXAudioFormat {
 /// Whatever fails throws a `KBError` that names the file.
 class MXAudioFile {
  public:
+  /// The largest size of a sample that is read. Sound lies from -1 to 1, and a file of floats may go beyond, as a mix
+  /// that clips does; but a sample a million million times louder is no sound, and would overflow the powers of its
+  /// spectrum.
+  static constexpr float largestSample = 1e12F;
+
   /// Opens the file for reading. A file that cannot be opened, is not a regular file (a pipe, whose opening would wait
   /// for a writer, say), or holds no audio that can be decoded, is an error that says why.
   explicit MXAudioFile(const URL& url);
@@ -47,8 +52,13 @@ class MXAudioFile {
 
   /// Reads the next frames into `samples`, interleaved, as numbers from -1 to 1: as many whole frames as fit, or as
   /// remain. Returns the number of frames, which is 0 only at the end. A file that ends before its `length`, whose
-  /// data cannot be decoded, or that holds a sample that is not a finite number, is an error that names the frame.
+  /// data cannot be decoded, or that holds a sample that is not a finite number or is larger than `largestSample`, is
+  /// an error that names the frame.
   std::size_t read(std::span<float> samples);
+
+  /// How many frames the audio files of the process have decoded so far, from any thread: a measure of how often
+  /// files are read.
+  [[nodiscard]] static std::int64_t decodedFrameCount();
 
  private:
   struct Handle;

@@ -30,13 +30,20 @@ std::vector<Option> convertParameters(const VxSoundClassifier::ModelParameters& 
   return {Option::maxIterations(parameters.maxIterations), Option::featureExtractorName(featureExtractorName)};
 }
 
-std::shared_ptr<_Model> trained(const VxDataTable& table, const std::string& audioColumn,
+/// How many files `sounds` holds, of all labels.
+std::int64_t fileCountOf(const LabeledFiles& sounds) {
+  std::int64_t count = 0;
+  for (const auto& [label, files] : sounds) count += std::ssize(files);
+  return count;
+}
+
+std::shared_ptr<_Model> trained(const VxDataTable& table, std::int64_t fileCount, const std::string& audioColumn,
                                 const std::string& labelColumn, const VxSoundClassifier::ModelParameters& parameters) {
   _ValidationUtilities::validateTableFormat(table, "AudioURL", {audioColumn});
   _ValidationUtilities::validateTableFormat(table, "Label", {labelColumn});
   std::vector<Option> options = convertParameters(parameters);
   const auto [validation, training] =
-      parameters.validation.generateTables(table, parameters.overlapFactor, labelColumn);
+      parameters.validation.generateTables(table, parameters.overlapFactor, labelColumn, fileCount);
   options.push_back(Option::validationData(validation));
   return std::make_shared<_Model>(_ModelType::soundClassifier, training, labelColumn,
                                   std::vector<std::string>{audioColumn}, options);
@@ -60,6 +67,28 @@ VxDataTable withEveryLabel(VxDataTable table, const LabeledFiles& sounds) {
   }
   if (!reason.empty()) throw QuenfoldError::generic(reason);
   return table;
+}
+
+/// `sounds`, once they are known to have at least two labels, as a classifier needs; `where` says where they were
+/// found, as "The folder x". Throws `QuenfoldError::generic` for one label; no label at all is left to the extraction,
+/// which says that the data are empty.
+const LabeledFiles& ofTwoLabels(const LabeledFiles& sounds, const std::string& where) {
+  if (sounds.size() == 1)
+    throw QuenfoldError::generic(where + " holds audio files of one label only, '" + sounds.begin()->first +
+                                 "', but a sound classifier needs at least 2 labels.");
+  return sounds;
+}
+
+/// The `labeledSounds` of `source`, once they are known to have at least two labels.
+LabeledFiles ofTwoLabels(const VxSoundClassifier::DataSource& source) {
+  LabeledFiles sounds = source.labeledSounds();
+  const std::string where = "The folder " + source.folder().path();
+  if (sounds.empty())
+    throw QuenfoldError::generic(where +
+                                 " holds no audio file with a label, but a sound classifier needs those of "
+                                 "at least 2 labels.");
+  ofTwoLabels(sounds, where);
+  return sounds;
 }
 
 std::vector<std::string> performRequests(const VxModel& model, const std::vector<URL>& files) {
@@ -86,14 +115,16 @@ std::optional<VxModelMetadata> addSoundClassifierSpecificMetadata(std::optional<
 
 VxSoundClassifier::VxSoundClassifier(const LabeledFiles& trainingData, const ModelParameters& parameters)
     : _TrainerWithParameters(
-          trained(withEveryLabel(generateTable(trainingData, parameters.overlapFactor), trainingData),
-                  parameterFeaturesKey, defaultLabelColumnName, parameters),
+          trained(
+              withEveryLabel(generateTable(ofTwoLabels(trainingData, "The training data"), parameters.overlapFactor),
+                             trainingData),
+              fileCountOf(trainingData), parameterFeaturesKey, defaultLabelColumnName, parameters),
           parameters) {
   for (const auto& [label, files] : trainingData) classNames_.push_back(label);
 }
 
 VxSoundClassifier::VxSoundClassifier(const DataSource& trainingData, const ModelParameters& parameters)
-    : VxSoundClassifier(trainingData.labeledSounds(), parameters) {}
+    : VxSoundClassifier(ofTwoLabels(trainingData), parameters) {}
 
 std::vector<std::string> VxSoundClassifier::predictions(const std::vector<URL>& files) const {
   return performRequests(model(), files);
@@ -101,13 +132,22 @@ std::vector<std::string> VxSoundClassifier::predictions(const std::vector<URL>& 
 
 VxClassifierMetrics VxSoundClassifier::evaluation(const LabeledFiles& testingData) const {
   LabeledFiles usable;
+  for (const auto& [label, files] : testingData) usable[label] = _AudioUtilities::validateAudioURLs(files);
+  return evaluationOfUsable(usable);
+}
+
+VxClassifierMetrics VxSoundClassifier::evaluation(const DataSource& testingData) const {
+  // The sounds of a source are usable already, so that each file is read twice only: checked, then analysed.
+  if (const auto sounds = _attempt<std::exception>([&] { return testingData.labeledSounds(); }))
+    return evaluationOfUsable(*sounds);
+  return VxClassifierMetrics(QuenfoldError::io("Could not extract audio from the given data source."));
+}
+
+VxClassifierMetrics VxSoundClassifier::evaluationOfUsable(const LabeledFiles& sounds) const {
   std::vector<std::string> labels;
-  for (const auto& [label, files] : testingData) {
-    usable[label] = _AudioUtilities::validateAudioURLs(files);
-    labels.push_back(label);
-  }
+  for (const auto& [label, files] : sounds) labels.push_back(label);
   const std::optional<VxDataTable> table =
-      _attempt<std::exception>([&] { return generateTable(usable, modelParameters().overlapFactor); });
+      _attempt<std::exception>([&] { return generateTable(sounds, modelParameters().overlapFactor); });
 
   if (labels != classNames_) {
     std::vector<std::string> unknown;
@@ -120,12 +160,6 @@ VxClassifierMetrics VxSoundClassifier::evaluation(const LabeledFiles& testingDat
           KBLogType::info);
   }
   return _model()->classifierEvaluation(table);
-}
-
-VxClassifierMetrics VxSoundClassifier::evaluation(const DataSource& testingData) const {
-  if (const auto sounds = _attempt<std::exception>([&] { return testingData.labeledSounds(); }))
-    return evaluation(*sounds);
-  return VxClassifierMetrics(QuenfoldError::io("Could not extract audio from the given data source."));
 }
 
 void VxSoundClassifier::write(const URL& url, const std::optional<VxModelMetadata>& metadata) const {

@@ -20,11 +20,12 @@ std::optional<LabeledFiles> _SoundValidation::dictionary() const {
 }
 
 VxDataTable::ValidationSplit _SoundValidation::generateTables(const VxDataTable& trainingData, double overlapFactor,
-                                                              const std::string& labelColumn) const {
+                                                              const std::string& labelColumn,
+                                                              std::int64_t fileCount) const {
   return divide(
       trainingData,
       [&](const LabeledFiles& sounds) { return sounds.empty() ? VxDataTable() : generateTable(sounds, overlapFactor); },
-      labelColumn);
+      labelColumn, "the windows of all " + std::to_string(fileCount) + (fileCount == 1 ? " file" : " files"));
 }
 
 std::string _SoundClassifierParameters::description() const {

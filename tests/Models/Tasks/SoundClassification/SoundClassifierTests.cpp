@@ -3,6 +3,7 @@
 #include <limits>
 
 #include <Kembrik/Log.hpp>
+#include <Medarix/AudioFile.hpp>
 #include <Zonvex/AudioFileAnalyzer.hpp>
 
 #include <quenfold/Models/Tasks/SoundClassification/VxSoundClassifier.hpp>
@@ -131,6 +132,11 @@ TEST_F(SoundClassifier, TakesItsValidationFromTheChoiceMade) {
       EXPECT_EQ(exampleCountOf(classifier.validationMetrics()), examples);
     }
   }
+  // A split that holds out every window counts the files that were given.
+  EXPECT_EQ(
+      messageOf<QuenfoldError>(
+          [&] { return VxSoundClassifier(sounds, {.validation = Validation::split(VxSplitStrategy::fixed(1.0, 3))}); }),
+      "A validation split with the ratio 1.0 holds out the windows of all 4 files, which leaves none to train on.");
   const std::string damaged = cutShort("bad/hum/cut.flac");
   EXPECT_THAT(messageOf<KBError>([&] {
                 return VxSoundClassifier(sounds, {.validation = Validation::dictionary({{"hum", {damaged}}})});
@@ -224,6 +230,28 @@ TEST_F(SoundClassifier, ExtractsNothingFromNoFilesAndRefusesNoLabels) {
   EXPECT_EQ(messageOf<QuenfoldError>([&] { return VxSoundClassifier(LabeledFiles()); }), "Data table is empty");
 }
 
+TEST_F(SoundClassifier, NamesTheFolderAndTheLabelOfSoundsOfOneLabelOnly) {
+  for (const std::string name : {"sub/hum/1.wav", "sub/hum/2.wav", "flat/1.wav", "named/dog.1.wav", "named/dog.2.wav"})
+    write(name, noise(16000, 1), 16000);
+  folder.write("none/notes.txt", "no sound");
+  const std::string needsTwo = ", but a sound classifier needs at least 2 labels.";
+  struct Case {
+    DataSource source;
+    std::string message;
+  };
+  for (const auto& [source, message] :
+       {Case{DataSource::labeledDirectories(folder / "sub"), "holds audio files of one label only, 'hum'" + needsTwo},
+        {DataSource::labeledDirectories(folder / "flat"), "holds audio files of one label only, 'flat'" + needsTwo},
+        {DataSource::labeledFiles(folder / "named"), "holds audio files of one label only, 'dog'" + needsTwo},
+        {DataSource::labeledFiles(folder / "none"),
+         "holds no audio file with a label, but a sound classifier needs those of at least 2 labels."}})
+    EXPECT_EQ(messageOf<QuenfoldError>([&] { return VxSoundClassifier(source); }),
+              "The folder " + source.folder().path() + " " + message);
+  EXPECT_EQ(messageOf<QuenfoldError>(
+                [&] { return VxSoundClassifier(DataSource::labeledDirectories(folder / "sub").labeledSounds()); }),
+            "The training data holds audio files of one label only, 'hum'" + needsTwo);
+}
+
 TEST_F(SoundClassifier, ThrowsThePlatformErrorOfAFileThatFailsAtTheStartOrMidway) {
   const std::string good = write("good.wav", noise(16000, 1), 16000);
   const std::string text = folder.write("text.wav", "no sound");
@@ -313,6 +341,21 @@ TEST_F(SoundClassifier, ReportsWhatItCannotEvaluate) {
             "Could not extract audio from the given data source.");
 }
 
+TEST_F(SoundClassifier, ReadsEachFileOfAFolderTwiceToTrainOrEvaluate) {
+  const DataSource source = recorded("train", 3);
+  std::int64_t frames = 0;  // of all the files, from their headers
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder / "train"))
+    if (entry.is_regular_file()) frames += MXAudioFile(entry.path().string()).length();
+  ASSERT_EQ(frames, 2 * (16000 * 2 + 22050) * 3 / 2);
+  // Once to see that a file is usable, and once to analyse it.
+  std::int64_t before = MXAudioFile::decodedFrameCount();
+  const VxSoundClassifier classifier(source);
+  EXPECT_EQ(MXAudioFile::decodedFrameCount() - before, 2 * frames);
+  before = MXAudioFile::decodedFrameCount();
+  EXPECT_TRUE(classifier.evaluation(source).isValid());
+  EXPECT_EQ(MXAudioFile::decodedFrameCount() - before, 2 * frames);
+}
+
 TEST_F(SoundClassifier, UsesOnlyFilesOfAtLeast975Milliseconds) {
   write("short/ok/exact.wav", noise(15600, 1), 16000);
   write("short/ok/short.wav", noise(9749, 1), 10000);
@@ -379,27 +422,45 @@ TEST_F(SoundClassifier, UsesOnlyFilesThatDecodeToTheirEnd) {
   EXPECT_TRUE(classifier.evaluation(source).isValid());
 }
 
-TEST_F(SoundClassifier, NamesTheFileAndFrameOfASampleThatIsNotAFiniteNumber) {
+TEST_F(SoundClassifier, LeavesOutAndNamesAFileWithASampleThatIsNotAFiniteNumberOrFarTooLarge) {
   const DataSource source = recorded("train", 2);
-  std::vector<float> samples = noise(16000 * 2, 3);
-  samples[20000] = std::numeric_limits<float>::quiet_NaN();
-  const std::string odd = writeFloatSound(folder / "train/hiss/odd.wav", samples, 16000);
-  const std::string reason =
-      "The audio file " + odd + " holds a sample that is not a finite number in frame 20000, 1.25 s from its start.";
-  // In a folder, the file is left out for that reason.
-  LabeledFiles sounds;
-  EXPECT_THAT(outputOf([&] {
-                sounds = source.labeledSounds();
-                return 0;
-              }),
-              HasSubstr(reason));
-  EXPECT_THAT(sounds.at("hiss"), SizeIs(2));
   const VxSoundClassifier classifier(source);
-  EXPECT_TRUE(classifier.evaluation(source).isValid());
-  // Given itself, it stops a training or a prediction with it.
-  EXPECT_EQ(messageOf<KBError>([&] { return VxSoundClassifier({{"hiss", {odd}}, {"hum", sounds.at("hum")}}); }),
-            reason);
-  EXPECT_EQ(messageOf<KBError>([&] { return classifier.predictions({odd}); }), reason);
+  struct Case {
+    float sample;
+    std::string reason;
+  };
+  for (const auto& [sample, reason] :
+       {Case{std::numeric_limits<float>::quiet_NaN(), " holds a sample that is not a finite number in frame 20000"},
+        {1e18F, " holds a sample of 1e+18 in frame 20000"}}) {
+    std::vector<float> samples = noise(16000 * 2, 3);
+    samples[20000] = sample;
+    const std::string odd = writeFloatSound(folder / "train/hiss/odd.wav", samples, 16000);
+    const std::string sentence = "The audio file " + odd + reason + ", 1.25 s from its start";
+    // In a folder, the file is left out for that reason, in training and in evaluation.
+    LabeledFiles sounds;
+    EXPECT_THAT(outputOf([&] {
+                  sounds = source.labeledSounds();
+                  return 0;
+                }),
+                HasSubstr(sentence));
+    EXPECT_THAT(sounds.at("hiss"), SizeIs(2)) << sample;
+    EXPECT_EQ(exampleCountOf(VxSoundClassifier(source).trainingMetrics()), 8) << sample;
+    EXPECT_EQ(exampleCountOf(classifier.evaluation(source)), 8) << sample;
+    EXPECT_EQ(exampleCountOf(classifier.evaluation({{"hiss", {odd}}, {"hum", sounds.at("hum")}})), 4) << sample;
+    EXPECT_THAT(outputOf([&] { return classifier.evaluation({{"hiss", {odd}}, {"hum", sounds.at("hum")}}); }),
+                HasSubstr(sentence));
+    // Given itself, it stops a training or a prediction with it.
+    EXPECT_THAT(messageOf<KBError>([&] { return VxSoundClassifier({{"hiss", {odd}}, {"hum", sounds.at("hum")}}); }),
+                StartsWith(sentence));
+    EXPECT_THAT(messageOf<KBError>([&] { return classifier.predictions({odd}); }), StartsWith(sentence));
+    std::filesystem::remove(odd);
+  }
+  // Up to the largest sample that is read, a sound, however loud, has a feature print: even a square wave at 44.1 kHz,
+  // whose resampling overshoots.
+  std::vector<float> square = tone(300, 44100 * 2, 44100);
+  for (float& sample : square) sample = sample < 0 ? -1e12F : 1e12F;
+  const std::string loud = writeFloatSound(folder / "loud.wav", square, 44100);
+  EXPECT_THAT(classifier.predictions({loud}), ElementsAre(Not(IsEmpty())));
 }
 
 TEST_F(SoundClassifier, UsesOnlyFilesAtTheSampleRateOfARecording) {

@@ -28,11 +28,12 @@ class VxSoundClassifier : public _TrainerWithParameters<_ClassifierTrainer, _Sou
  public:
   using DataSource = _SoundDataSource;  ///< A folder of labelled audio files.
 
-  /// Trains on the files of each label, of which there must be at least two. Throws `QuenfoldError` for an overlap
-  /// factor out of range, no labels, or a label without a window that is not silent, which is logged too, and the
-  /// platform's `KBError` for a file that cannot be analysed.
+  /// Trains on the files of each label, of which there must be at least two. Throws `QuenfoldError` for one label or
+  /// none, an overlap factor out of range, or a label without a window that is not silent, which is logged too, and
+  /// the platform's `KBError` for a file that cannot be analysed.
   explicit VxSoundClassifier(const LabeledFiles& trainingData, const ModelParameters& parameters = {});
-  /// Trains on the `labeledSounds` of a folder, and throws what they throw as well.
+  /// Trains on the `labeledSounds` of a folder, and throws what they throw as well. A folder of fewer than two labels
+  /// is named in the error.
   explicit VxSoundClassifier(const DataSource& trainingData, const ModelParameters& parameters = {});
 
   /// The label of each file, in order: that of most of its windows, or the empty text for a file without a window
@@ -52,6 +53,9 @@ class VxSoundClassifier : public _TrainerWithParameters<_ClassifierTrainer, _Sou
   void writeToFile(const std::string& path, const std::optional<VxModelMetadata>& metadata = std::nullopt) const;
 
  private:
+  /// `evaluation` on `sounds`, whose files are known to be usable.
+  Metrics evaluationOfUsable(const LabeledFiles& sounds) const;
+
   std::vector<std::string> classNames_;
 };
 

@@ -26,9 +26,11 @@ class _SoundValidation : public _ValidationChoice<_SoundValidation, LabeledFiles
 
   /// The rows to train on, and those to validate on, if any: for a dictionary, the feature table of its files, which
   /// is a table without columns if it has no label. A split keeps a file of each label of `labelColumn` to train on.
-  /// Throws what the extraction of features throws.
+  /// `trainingData` holds the windows of `fileCount` files, which a split that would leave none of them to train on
+  /// counts in its error. Throws what the extraction of features throws.
   [[nodiscard]] VxDataTable::ValidationSplit generateTables(const VxDataTable& trainingData, double overlapFactor,
-                                                            const std::string& labelColumn) const;
+                                                            const std::string& labelColumn,
+                                                            std::int64_t fileCount) const;
 };
 
 /// `VxSoundClassifier::ModelParameters`. They are checked when they are used.

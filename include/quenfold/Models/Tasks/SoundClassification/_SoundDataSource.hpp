@@ -26,8 +26,9 @@ struct _SoundDataSourceSynopsis {
 
 /// `VxSoundClassifier::DataSource`: a folder of labelled audio files. It is read afresh each time it is used.
 ///
-/// A file is usable if it can be read as audio to its end, its sample rate is one that recordings have (from 1000 Hz to
-/// 768000 Hz), and it lasts at least 975 ms.
+/// A file is usable if it can be read as audio to its end, without a sample that is not a finite number or is beyond
+/// `MXAudioFile::largestSample`, its sample rate is one that recordings have (from 1000 Hz to 768000 Hz), and it lasts
+/// at least 975 ms.
 class _SoundDataSource {
  public:
   using Synopsis = _SoundDataSourceSynopsis;  ///< What the folder holds.
