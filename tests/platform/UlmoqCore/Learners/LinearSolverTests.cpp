@@ -3,6 +3,8 @@
 #include <cmath>
 #include <functional>
 #include <initializer_list>
+#include <mutex>
+#include <utility>
 
 #include <Kembrik/Parallel.hpp>
 #include <Kembrik/Random.hpp>
@@ -278,6 +280,56 @@ TEST(LinearSolver, DesignsFormTheSecondDerivativesThatTheirSweepsMultiplyBy) {
       }
     }
   }
+}
+
+TEST(LinearSolver, SparseDesignsFormTheSecondDerivativesOfManyOutputsInStorageThatDoesNotGrowWithTheRows) {
+  // A row's curvature by 100 outputs is 10,000 numbers: held for every row at once, 1000 rows would take 80 MB.
+  constexpr std::size_t outputs = 100, square = outputs * outputs, rowCount = 1000;
+  inferra::SparseRows rows{2};
+  kembrik::Random random(6);
+  for (std::size_t row = 0; row < rowCount; ++row) {
+    if (row % 4 != 0) rows.add(0, static_cast<float>(random.normal()));
+    rows.add(1, static_cast<float>(random.normal()));
+    rows.endRow();
+  }
+  const auto fill = [&](std::size_t row, double* curvature) {
+    for (std::size_t left = 0; left < outputs; ++left)
+      for (std::size_t right = 0; right < outputs; ++right)
+        curvature[left * outputs + right] = left == right ? 2 + static_cast<double>((row + left) % 7) / 3
+                                                          : static_cast<double>((row + left + right) % 5) / 50;
+  };
+  std::mutex mutex;
+  const double *lowest = nullptr, *highest = nullptr;
+  const auto curvatureOf = [&](std::size_t row, std::span<double> curvature) {
+    fill(row, curvature.data());
+    const std::scoped_lock lock(mutex);
+    if (lowest == nullptr || curvature.data() < lowest) lowest = curvature.data();
+    if (highest == nullptr || curvature.data() > highest) highest = curvature.data();
+  };
+  const std::size_t size = 3 * outputs;
+  std::vector<double> matrix(size * size);
+  SparseDesign(rows).addCurvature(outputs, curvatureOf, matrix);
+  EXPECT_LE(static_cast<std::size_t>(highest - lowest) + square, mostCurvatureNumbers);
+
+  // Every row counts once, however the rows are taken in turn.
+  std::vector<double> expected(size * size), curvature(square);
+  for (std::size_t row = 0; row < rowCount; ++row) {
+    fill(row, curvature.data());
+    std::vector<std::pair<std::size_t, double>> entries{{2, 1}};  // the bias
+    for (std::size_t entry = 0; entry < rows.indicesOf(row).size(); ++entry)
+      entries.emplace_back(rows.indicesOf(row)[entry], rows.valuesOf(row)[entry]);
+    for (const auto& [column, columnValue] : entries)
+      for (const auto& [feature, value] : entries)
+        for (std::size_t right = 0; right < outputs; ++right)
+          for (std::size_t left = 0; left < outputs; ++left)
+            expected[(column * outputs + right) * size + feature * outputs + left] +=
+                columnValue * value * curvature[left * outputs + right];
+  }
+  for (std::size_t column = 0; column < size; ++column)
+    for (std::size_t index = column; index < size; ++index)
+      ASSERT_NEAR(matrix[column * size + index], expected[column * size + index],
+                  1e-9 * (1 + std::abs(expected[column * size + index])))
+          << "parameter " << index << " of column " << column;
 }
 
 TEST(LinearSolver, WeighsRows) {

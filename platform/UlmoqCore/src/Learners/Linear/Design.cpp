@@ -78,32 +78,39 @@ const inferra::SparseRows& SparseDesign::rowsByFeature() const {
 
 void SparseDesign::addCurvature(std::size_t outputs, RowCurvature curvatureOf, std::span<double> matrix) const {
   const std::size_t square = outputs * outputs;
-  // Every block of columns that a row has entries in needs the row's curvature: it is taken once.
-  std::vector<double> curvatures(rowCount() * square);
-  kembrik::parallelBlocks(rowCount(), rowsInCurvatureStripe, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t row = begin; row < end; ++row)
-      curvatureOf(row, std::span(curvatures).subspan(row * square, square));
-  });
-  // With one output or two, as most fits have, the loops over outputs are unrolled.
-  if (outputs == 1)
-    addCurvature(std::integral_constant<std::size_t, 1>(), curvatures, matrix);
-  else if (outputs == 2)
-    addCurvature(std::integral_constant<std::size_t, 2>(), curvatures, matrix);
-  else
-    addCurvature(outputs, curvatures, matrix);
+  // Every block of columns that a row has entries in needs the row's curvature: it is taken once, for a run of rows at
+  // a time, so that the storage does not grow with the rows. Each cell still adds the rows in order.
+  const std::size_t runRows = std::clamp<std::size_t>(mostCurvatureNumbers / square, 1, rowCount());
+  const std::size_t stripeRows = std::clamp<std::size_t>(rowsInCurvatureStripe * 16 / square, 1, rowsInCurvatureStripe);
+  std::vector<double> curvatures(runRows * square);
+  for (std::size_t first = 0; first < rowCount(); first += runRows) {
+    const std::size_t count = std::min(runRows, rowCount() - first);
+    kembrik::parallelBlocks(count, stripeRows, [&](std::size_t begin, std::size_t end) {
+      for (std::size_t row = begin; row < end; ++row)
+        curvatureOf(first + row, std::span(curvatures).subspan(row * square, square));
+    });
+    // With one output or two, as most fits have, the loops over outputs are unrolled.
+    if (outputs == 1)
+      addCurvature(std::integral_constant<std::size_t, 1>(), first, first + count, curvatures, matrix);
+    else if (outputs == 2)
+      addCurvature(std::integral_constant<std::size_t, 2>(), first, first + count, curvatures, matrix);
+    else
+      addCurvature(outputs, first, first + count, curvatures, matrix);
+  }
 }
 
 template <class Count>
-void SparseDesign::addCurvature(Count outputs, std::span<const double> curvatures, std::span<double> matrix) const {
+void SparseDesign::addCurvature(Count outputs, std::size_t firstRow, std::size_t endRow,
+                                std::span<const double> curvatures, std::span<double> matrix) const {
   const std::size_t size = (width() + 1) * outputs, square = outputs * outputs;
   const inferra::SparseRows& rows = rowsByFeature();
   const std::size_t bias = width();
   kembrik::parallelBlocks(width() + 1, featuresInSparseCurvatureBlock, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t row = 0; row < rowCount(); ++row) {
+    for (std::size_t row = firstRow; row < endRow; ++row) {
       // The row's entries by feature, and the bias's 1 after them.
       const auto indices = rows.indicesOf(row);
       const auto values = rows.valuesOf(row);
-      const double* curvature = &curvatures[row * square];
+      const double* curvature = &curvatures[(row - firstRow) * square];
       const auto addColumn = [&](std::size_t feature, double value, std::size_t later) {
         for (std::size_t right = 0; right < outputs; ++right) {
           double* cells = matrix.data() + (feature * outputs + right) * size;
