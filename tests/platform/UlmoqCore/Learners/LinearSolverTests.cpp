@@ -112,12 +112,13 @@ double weighted(const inferra::SparseRows& rows, std::size_t row, const std::vec
   return sum;
 }
 
-/// Another design, and how often it has been swept.
+/// Another design, and how often it has been swept and has formed the second derivatives.
 class CountingDesign final : public Design {
  public:
   explicit CountingDesign(const Design& design) : design_(design) {}
 
   [[nodiscard]] std::size_t sweeps() const { return sweeps_; }
+  [[nodiscard]] std::size_t formings() const { return formings_; }
 
   [[nodiscard]] std::size_t rowCount() const override { return design_.rowCount(); }
   [[nodiscard]] std::size_t width() const override { return design_.width(); }
@@ -129,12 +130,13 @@ class CountingDesign final : public Design {
   }
   [[nodiscard]] double curvatureWork(std::size_t outputs) const override { return design_.curvatureWork(outputs); }
   void addCurvature(std::size_t outputs, RowCurvature curvatureOf, std::span<double> matrix) const override {
+    ++formings_;
     design_.addCurvature(outputs, curvatureOf, matrix);
   }
 
  private:
   const Design& design_;
-  mutable std::size_t sweeps_ = 0;
+  mutable std::size_t sweeps_ = 0, formings_ = 0;
 };
 
 TEST(LinearSolver, FitsASquaredLossExactlyOnNearlyCollinearFeatures) {
@@ -212,11 +214,12 @@ TEST(LinearSolver, FitsAnL1PenaltyOnNearlyCollinearFeaturesInFewSweeps) {
     double l1, l2;
     std::size_t mostIterations, mostSweeps;
   };
-  // Proximal gradients on the diagonal alone take hundreds of sweeps for each iteration here.
+  // Proximal gradients on the diagonal alone take hundreds of sweeps for each iteration here; they are tried for about
+  // as long as forming the second derivatives costs.
   for (const auto& [loss, derivativesOf, l1, l2, mostIterations, mostSweeps] :
-       {Case{squared, squaredDerivatives, 30, 0.01, 2, 4},
-        {squared, squaredDerivatives, 300, 0, 2, 4},
-        {softmax, softmaxDerivatives, 5, 0.1, 8, 40}}) {
+       {Case{squared, squaredDerivatives, 30, 0.01, 2, 16},
+        {squared, squaredDerivatives, 300, 0, 2, 16},
+        {softmax, softmaxDerivatives, 5, 0.1, 8, 100}}) {
     SCOPED_TRACE(testing::Message() << loss.outputCount() << " outputs, L1 " << l1);
     std::size_t iterations = 0;
     const SparseDesign sparse(rows);
@@ -232,6 +235,36 @@ TEST(LinearSolver, FitsAnL1PenaltyOnNearlyCollinearFeaturesInFewSweeps) {
     EXPECT_LE(design.sweeps(), mostSweeps);
     EXPECT_LT(largestViolation(model, rows, l1, l2, derivativesOf), 1e-3);
     EXPECT_GT(std::ranges::count(model.weights(), 0.0), 5);  // the penalty holds some weights at 0 exactly
+  }
+}
+
+TEST(LinearSolver, FitsASquaredLossOnOneHotCategoriesWithoutFormingTheSecondDerivatives) {
+  // One category of 1000 values and a number: on the diagonal, the solve needs a few sweeps, far fewer than forming and
+  // factorising the second derivatives of 1002 parameters would cost.
+  constexpr std::size_t levels = 1000;
+  inferra::SparseRows rows{levels + 1};
+  std::vector<double> effects(levels), targets;
+  kembrik::Random random(7);
+  for (double& effect : effects) effect = random.normal();
+  for (std::size_t row = 0; row < 20 * levels; ++row) {
+    const std::size_t level = row < levels ? row : random.below(levels);
+    const double number = random.normal();
+    rows.add(level, 1);
+    rows.add(levels, static_cast<float>(number));
+    rows.endRow();
+    targets.push_back(effects[level] + 0.5 * number + 0.3 * random.normal());
+  }
+  const SquaredLoss loss(targets);
+  const auto derivativesOf = [&](std::size_t row, std::span<double> scores) { scores[0] -= targets[row]; };
+  for (const double l1 : {0.0, 3.0}) {
+    SCOPED_TRACE(testing::Message() << "L1 " << l1);
+    const SparseDesign sparse(rows);
+    const CountingDesign design(sparse);
+    const auto model = fitLinear(
+        design, loss, {.method = Method::newton, .maxIterations = 50, .l1 = l1, .l2 = 0.01, .tolerance = 1e-4});
+    EXPECT_EQ(design.formings(), 0);
+    EXPECT_LE(design.sweeps(), 100);
+    EXPECT_LT(largestViolation(model, rows, l1, 0.01, derivativesOf), 1e-3);
   }
 }
 
