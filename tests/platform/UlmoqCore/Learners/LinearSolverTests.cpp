@@ -104,6 +104,20 @@ inferra::SparseRows nearlyCollinear(std::size_t count) {
   return rows;
 }
 
+/// `rows` with every cell an entry, zeros too.
+inferra::SparseRows filledOf(const inferra::SparseRows& rows) {
+  inferra::SparseRows filled{rows.width};
+  std::vector<float> cells(rows.width);
+  for (std::size_t row = 0; row < rows.rowCount(); ++row) {
+    std::ranges::fill(cells, 0);
+    for (std::size_t entry = 0; entry < rows.indicesOf(row).size(); ++entry)
+      cells[rows.indicesOf(row)[entry]] = rows.valuesOf(row)[entry];
+    for (std::size_t feature = 0; feature < rows.width; ++feature) filled.add(feature, cells[feature]);
+    filled.endRow();
+  }
+  return filled;
+}
+
 /// The sum of `row`'s values times the `weights` of their features.
 double weighted(const inferra::SparseRows& rows, std::size_t row, const std::vector<double>& weights) {
   double sum = 0;
@@ -270,13 +284,15 @@ TEST(LinearSolver, FitsASquaredLossOnOneHotCategoriesWithoutFormingTheSecondDeri
 
 TEST(LinearSolver, DesignsFormTheSecondDerivativesThatTheirSweepsMultiplyBy) {
   // Second derivatives by the outputs that differ from row to row; the matrix's column for each parameter must be what
-  // a sweep gives for that parameter's unit vector. The rows have an entry out of order now and then.
-  const inferra::SparseRows rows = nearlyCollinear(300);
+  // a sweep gives for that parameter's unit vector. The rows have an entry out of order now and then; taken with all
+  // their zeros, they are filled, and many enough to be taken in several runs.
+  const inferra::SparseRows rows = nearlyCollinear(1000);
   std::vector<float> dense(rows.rowCount() * rows.width, 0);
   for (std::size_t row = 0; row < rows.rowCount(); ++row)
     for (std::size_t entry = 0; entry < rows.indicesOf(row).size(); ++entry)
       dense[row * rows.width + rows.indicesOf(row)[entry]] = rows.valuesOf(row)[entry];
-  const SparseDesign sparse(rows);
+  const inferra::SparseRows filled = filledOf(rows);
+  const SparseDesign sparse(rows), sparseFilled(filled);
   const DenseDesign standardised(DenseRows{dense, rows.width});
   for (const std::size_t outputs : {1, 2, 3}) {
     const auto curvatureOf = [&](std::size_t row, std::span<double> curvature) {
@@ -285,8 +301,11 @@ TEST(LinearSolver, DesignsFormTheSecondDerivativesThatTheirSweepsMultiplyBy) {
           curvature[left * outputs + right] =
               left == right ? 1 + static_cast<double>(row % 3 + left) / 2 : static_cast<double>(row % 5) / 10;
     };
-    for (const Design* design : std::initializer_list<const Design*>{&sparse, &standardised}) {
-      SCOPED_TRACE(testing::Message() << outputs << " outputs, " << (design == &sparse ? "sparse" : "dense"));
+    for (const Design* design : std::initializer_list<const Design*>{&sparse, &sparseFilled, &standardised}) {
+      SCOPED_TRACE(testing::Message() << outputs << " outputs, "
+                                      << (design == &sparse         ? "sparse"
+                                          : design == &sparseFilled ? "sparse and filled"
+                                                                    : "dense"));
       const std::size_t size = (design->width() + 1) * outputs;
       std::vector<double> matrix(size * size);
       design->addCurvature(outputs, curvatureOf, matrix);
@@ -375,7 +394,7 @@ TEST(LinearSolver, WeighsRows) {
 
 TEST(LinearSolver, DoesNotDependOnTheNumberOfThreads) {
   const Clouds clouds(15'000);
-  const inferra::SparseRows collinear = nearlyCollinear(3000);
+  const inferra::SparseRows collinear = nearlyCollinear(3000), filled = filledOf(collinear);
   std::vector<double> targets;
   for (std::size_t row = 0; row < collinear.rowCount(); ++row)
     targets.push_back(collinear.valuesOf(row)[20] + static_cast<double>(collinear.indicesOf(row)[3] % 5));
@@ -395,6 +414,9 @@ TEST(LinearSolver, DoesNotDependOnTheNumberOfThreads) {
       [&] {
         return fitLinear(SparseDesign(collinear), SoftmaxLoss(classes, 2), {.method = Method::newton, .l1 = 5})
             .weights();
+      },
+      [&] {  // with the second derivatives of filled rows formed by products of dense matrices
+        return fitLinear(SparseDesign(filled), SoftmaxLoss(classes, 2), {.method = Method::newton, .l1 = 5}).weights();
       }};
   for (const auto& weights : fits) {
     const std::vector<double> parallel = weights();

@@ -84,6 +84,8 @@ class SparseDesign final : public Design {
   template <class Count>
   void addCurvature(Count outputs, std::size_t firstRow, std::size_t endRow, std::span<const double> curvatures,
                     std::span<double> matrix) const;
+  /// `addCurvature` for rows that are mostly filled, by products of dense matrices.
+  void addDenseCurvature(std::size_t outputs, RowCurvature curvatureOf, std::span<double> matrix) const;
   /// The rows with their entries by feature: as they are, or a sorted copy, made when first asked for.
   [[nodiscard]] const inferra::SparseRows& rowsByFeature() const;
 
