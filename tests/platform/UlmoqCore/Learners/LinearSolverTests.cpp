@@ -3,6 +3,8 @@
 #include <cmath>
 #include <functional>
 #include <initializer_list>
+#include <mutex>
+#include <utility>
 
 #include <Kembrik/Parallel.hpp>
 #include <Kembrik/Random.hpp>
@@ -102,6 +104,20 @@ inferra::SparseRows nearlyCollinear(std::size_t count) {
   return rows;
 }
 
+/// `rows` with every cell an entry, zeros too.
+inferra::SparseRows filledOf(const inferra::SparseRows& rows) {
+  inferra::SparseRows filled{rows.width};
+  std::vector<float> cells(rows.width);
+  for (std::size_t row = 0; row < rows.rowCount(); ++row) {
+    std::ranges::fill(cells, 0);
+    for (std::size_t entry = 0; entry < rows.indicesOf(row).size(); ++entry)
+      cells[rows.indicesOf(row)[entry]] = rows.valuesOf(row)[entry];
+    for (std::size_t feature = 0; feature < rows.width; ++feature) filled.add(feature, cells[feature]);
+    filled.endRow();
+  }
+  return filled;
+}
+
 /// The sum of `row`'s values times the `weights` of their features.
 double weighted(const inferra::SparseRows& rows, std::size_t row, const std::vector<double>& weights) {
   double sum = 0;
@@ -110,12 +126,13 @@ double weighted(const inferra::SparseRows& rows, std::size_t row, const std::vec
   return sum;
 }
 
-/// Another design, and how often it has been swept.
+/// Another design, and how often it has been swept and has formed the second derivatives.
 class CountingDesign final : public Design {
  public:
   explicit CountingDesign(const Design& design) : design_(design) {}
 
   [[nodiscard]] std::size_t sweeps() const { return sweeps_; }
+  [[nodiscard]] std::size_t formings() const { return formings_; }
 
   [[nodiscard]] std::size_t rowCount() const override { return design_.rowCount(); }
   [[nodiscard]] std::size_t width() const override { return design_.width(); }
@@ -127,12 +144,13 @@ class CountingDesign final : public Design {
   }
   [[nodiscard]] double curvatureWork(std::size_t outputs) const override { return design_.curvatureWork(outputs); }
   void addCurvature(std::size_t outputs, RowCurvature curvatureOf, std::span<double> matrix) const override {
+    ++formings_;
     design_.addCurvature(outputs, curvatureOf, matrix);
   }
 
  private:
   const Design& design_;
-  mutable std::size_t sweeps_ = 0;
+  mutable std::size_t sweeps_ = 0, formings_ = 0;
 };
 
 TEST(LinearSolver, FitsASquaredLossExactlyOnNearlyCollinearFeatures) {
@@ -210,11 +228,12 @@ TEST(LinearSolver, FitsAnL1PenaltyOnNearlyCollinearFeaturesInFewSweeps) {
     double l1, l2;
     std::size_t mostIterations, mostSweeps;
   };
-  // Proximal gradients on the diagonal alone take hundreds of sweeps for each iteration here.
+  // Proximal gradients on the diagonal alone take hundreds of sweeps for each iteration here; they are tried for about
+  // as long as forming the second derivatives costs.
   for (const auto& [loss, derivativesOf, l1, l2, mostIterations, mostSweeps] :
-       {Case{squared, squaredDerivatives, 30, 0.01, 2, 4},
-        {squared, squaredDerivatives, 300, 0, 2, 4},
-        {softmax, softmaxDerivatives, 5, 0.1, 8, 40}}) {
+       {Case{squared, squaredDerivatives, 30, 0.01, 2, 16},
+        {squared, squaredDerivatives, 300, 0, 2, 16},
+        {softmax, softmaxDerivatives, 5, 0.1, 8, 100}}) {
     SCOPED_TRACE(testing::Message() << loss.outputCount() << " outputs, L1 " << l1);
     std::size_t iterations = 0;
     const SparseDesign sparse(rows);
@@ -233,15 +252,47 @@ TEST(LinearSolver, FitsAnL1PenaltyOnNearlyCollinearFeaturesInFewSweeps) {
   }
 }
 
+TEST(LinearSolver, FitsASquaredLossOnOneHotCategoriesWithoutFormingTheSecondDerivatives) {
+  // One category of 1000 values and a number: on the diagonal, the solve needs a few sweeps, far fewer than forming and
+  // factorising the second derivatives of 1002 parameters would cost.
+  constexpr std::size_t levels = 1000;
+  inferra::SparseRows rows{levels + 1};
+  std::vector<double> effects(levels), targets;
+  kembrik::Random random(7);
+  for (double& effect : effects) effect = random.normal();
+  for (std::size_t row = 0; row < 20 * levels; ++row) {
+    const std::size_t level = row < levels ? row : random.below(levels);
+    const double number = random.normal();
+    rows.add(level, 1);
+    rows.add(levels, static_cast<float>(number));
+    rows.endRow();
+    targets.push_back(effects[level] + 0.5 * number + 0.3 * random.normal());
+  }
+  const SquaredLoss loss(targets);
+  const auto derivativesOf = [&](std::size_t row, std::span<double> scores) { scores[0] -= targets[row]; };
+  for (const double l1 : {0.0, 3.0}) {
+    SCOPED_TRACE(testing::Message() << "L1 " << l1);
+    const SparseDesign sparse(rows);
+    const CountingDesign design(sparse);
+    const auto model = fitLinear(
+        design, loss, {.method = Method::newton, .maxIterations = 50, .l1 = l1, .l2 = 0.01, .tolerance = 1e-4});
+    EXPECT_EQ(design.formings(), 0);
+    EXPECT_LE(design.sweeps(), 100);
+    EXPECT_LT(largestViolation(model, rows, l1, 0.01, derivativesOf), 1e-3);
+  }
+}
+
 TEST(LinearSolver, DesignsFormTheSecondDerivativesThatTheirSweepsMultiplyBy) {
   // Second derivatives by the outputs that differ from row to row; the matrix's column for each parameter must be what
-  // a sweep gives for that parameter's unit vector. The rows have an entry out of order now and then.
-  const inferra::SparseRows rows = nearlyCollinear(300);
+  // a sweep gives for that parameter's unit vector. The rows have an entry out of order now and then; taken with all
+  // their zeros, they are filled, and many enough to be taken in several runs.
+  const inferra::SparseRows rows = nearlyCollinear(1000);
   std::vector<float> dense(rows.rowCount() * rows.width, 0);
   for (std::size_t row = 0; row < rows.rowCount(); ++row)
     for (std::size_t entry = 0; entry < rows.indicesOf(row).size(); ++entry)
       dense[row * rows.width + rows.indicesOf(row)[entry]] = rows.valuesOf(row)[entry];
-  const SparseDesign sparse(rows);
+  const inferra::SparseRows filled = filledOf(rows);
+  const SparseDesign sparse(rows), sparseFilled(filled);
   const DenseDesign standardised(DenseRows{dense, rows.width});
   for (const std::size_t outputs : {1, 2, 3}) {
     const auto curvatureOf = [&](std::size_t row, std::span<double> curvature) {
@@ -250,8 +301,11 @@ TEST(LinearSolver, DesignsFormTheSecondDerivativesThatTheirSweepsMultiplyBy) {
           curvature[left * outputs + right] =
               left == right ? 1 + static_cast<double>(row % 3 + left) / 2 : static_cast<double>(row % 5) / 10;
     };
-    for (const Design* design : std::initializer_list<const Design*>{&sparse, &standardised}) {
-      SCOPED_TRACE(testing::Message() << outputs << " outputs, " << (design == &sparse ? "sparse" : "dense"));
+    for (const Design* design : std::initializer_list<const Design*>{&sparse, &sparseFilled, &standardised}) {
+      SCOPED_TRACE(testing::Message() << outputs << " outputs, "
+                                      << (design == &sparse         ? "sparse"
+                                          : design == &sparseFilled ? "sparse and filled"
+                                                                    : "dense"));
       const std::size_t size = (design->width() + 1) * outputs;
       std::vector<double> matrix(size * size);
       design->addCurvature(outputs, curvatureOf, matrix);
@@ -280,6 +334,56 @@ TEST(LinearSolver, DesignsFormTheSecondDerivativesThatTheirSweepsMultiplyBy) {
   }
 }
 
+TEST(LinearSolver, SparseDesignsFormTheSecondDerivativesOfManyOutputsInStorageThatDoesNotGrowWithTheRows) {
+  // A row's curvature by 100 outputs is 10,000 numbers: held for every row at once, 1000 rows would take 80 MB.
+  constexpr std::size_t outputs = 100, square = outputs * outputs, rowCount = 1000;
+  inferra::SparseRows rows{2};
+  kembrik::Random random(6);
+  for (std::size_t row = 0; row < rowCount; ++row) {
+    if (row % 4 != 0) rows.add(0, static_cast<float>(random.normal()));
+    rows.add(1, static_cast<float>(random.normal()));
+    rows.endRow();
+  }
+  const auto fill = [&](std::size_t row, double* curvature) {
+    for (std::size_t left = 0; left < outputs; ++left)
+      for (std::size_t right = 0; right < outputs; ++right)
+        curvature[left * outputs + right] = left == right ? 2 + static_cast<double>((row + left) % 7) / 3
+                                                          : static_cast<double>((row + left + right) % 5) / 50;
+  };
+  std::mutex mutex;
+  const double *lowest = nullptr, *highest = nullptr;
+  const auto curvatureOf = [&](std::size_t row, std::span<double> curvature) {
+    fill(row, curvature.data());
+    const std::scoped_lock lock(mutex);
+    if (lowest == nullptr || curvature.data() < lowest) lowest = curvature.data();
+    if (highest == nullptr || curvature.data() > highest) highest = curvature.data();
+  };
+  const std::size_t size = 3 * outputs;
+  std::vector<double> matrix(size * size);
+  SparseDesign(rows).addCurvature(outputs, curvatureOf, matrix);
+  EXPECT_LE(static_cast<std::size_t>(highest - lowest) + square, mostCurvatureNumbers);
+
+  // Every row counts once, however the rows are taken in turn.
+  std::vector<double> expected(size * size), curvature(square);
+  for (std::size_t row = 0; row < rowCount; ++row) {
+    fill(row, curvature.data());
+    std::vector<std::pair<std::size_t, double>> entries{{2, 1}};  // the bias
+    for (std::size_t entry = 0; entry < rows.indicesOf(row).size(); ++entry)
+      entries.emplace_back(rows.indicesOf(row)[entry], rows.valuesOf(row)[entry]);
+    for (const auto& [column, columnValue] : entries)
+      for (const auto& [feature, value] : entries)
+        for (std::size_t right = 0; right < outputs; ++right)
+          for (std::size_t left = 0; left < outputs; ++left)
+            expected[(column * outputs + right) * size + feature * outputs + left] +=
+                columnValue * value * curvature[left * outputs + right];
+  }
+  for (std::size_t column = 0; column < size; ++column)
+    for (std::size_t index = column; index < size; ++index)
+      ASSERT_NEAR(matrix[column * size + index], expected[column * size + index],
+                  1e-9 * (1 + std::abs(expected[column * size + index])))
+          << "parameter " << index << " of column " << column;
+}
+
 TEST(LinearSolver, WeighsRows) {
   const std::vector<float> features{0, 0}, weights{3, 1};
   const std::vector<std::uint32_t> classes{0, 1};
@@ -290,7 +394,7 @@ TEST(LinearSolver, WeighsRows) {
 
 TEST(LinearSolver, DoesNotDependOnTheNumberOfThreads) {
   const Clouds clouds(15'000);
-  const inferra::SparseRows collinear = nearlyCollinear(3000);
+  const inferra::SparseRows collinear = nearlyCollinear(3000), filled = filledOf(collinear);
   std::vector<double> targets;
   for (std::size_t row = 0; row < collinear.rowCount(); ++row)
     targets.push_back(collinear.valuesOf(row)[20] + static_cast<double>(collinear.indicesOf(row)[3] % 5));
@@ -310,6 +414,9 @@ TEST(LinearSolver, DoesNotDependOnTheNumberOfThreads) {
       [&] {
         return fitLinear(SparseDesign(collinear), SoftmaxLoss(classes, 2), {.method = Method::newton, .l1 = 5})
             .weights();
+      },
+      [&] {  // with the second derivatives of filled rows formed by products of dense matrices
+        return fitLinear(SparseDesign(filled), SoftmaxLoss(classes, 2), {.method = Method::newton, .l1 = 5}).weights();
       }};
   for (const auto& weights : fits) {
     const std::vector<double> parallel = weights();

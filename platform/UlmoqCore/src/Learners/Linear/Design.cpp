@@ -5,10 +5,18 @@
 #include <type_traits>
 #include <utility>
 
+#include <Eigen/Core>
+
 #include <Kembrik/Parallel.hpp>
 
 namespace quenfold::ulmoq {
 namespace {
+
+/// Rows at least this wide, whose entries fill at least this share of their cells, have their second derivatives formed
+/// by products of dense matrices, some features at a time.
+constexpr std::size_t leastDenseWidth = 32;
+constexpr double leastDenseShare = 0.5;
+constexpr std::size_t featuresInDenseCurvatureBlock = 16;
 
 void addMultiple(double factor, const double* from, double* to, std::size_t count) {
   for (std::size_t index = 0; index < count; ++index) to[index] += factor * from[index];
@@ -77,33 +85,43 @@ const inferra::SparseRows& SparseDesign::rowsByFeature() const {
 }
 
 void SparseDesign::addCurvature(std::size_t outputs, RowCurvature curvatureOf, std::span<double> matrix) const {
+  if (width() >= leastDenseWidth &&
+      static_cast<double>(entryCount()) >= leastDenseShare * static_cast<double>(rowCount() * width()))
+    return addDenseCurvature(outputs, curvatureOf, matrix);
   const std::size_t square = outputs * outputs;
-  // Every block of columns that a row has entries in needs the row's curvature: it is taken once.
-  std::vector<double> curvatures(rowCount() * square);
-  kembrik::parallelBlocks(rowCount(), rowsInCurvatureStripe, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t row = begin; row < end; ++row)
-      curvatureOf(row, std::span(curvatures).subspan(row * square, square));
-  });
-  // With one output or two, as most fits have, the loops over outputs are unrolled.
-  if (outputs == 1)
-    addCurvature(std::integral_constant<std::size_t, 1>(), curvatures, matrix);
-  else if (outputs == 2)
-    addCurvature(std::integral_constant<std::size_t, 2>(), curvatures, matrix);
-  else
-    addCurvature(outputs, curvatures, matrix);
+  // Every block of columns that a row has entries in needs the row's curvature: it is taken once, for a run of rows at
+  // a time, so that the storage does not grow with the rows. Each cell still adds the rows in order.
+  const std::size_t runRows = std::clamp<std::size_t>(mostCurvatureNumbers / square, 1, rowCount());
+  const std::size_t stripeRows = std::clamp<std::size_t>(rowsInCurvatureStripe * 16 / square, 1, rowsInCurvatureStripe);
+  std::vector<double> curvatures(runRows * square);
+  for (std::size_t first = 0; first < rowCount(); first += runRows) {
+    const std::size_t count = std::min(runRows, rowCount() - first);
+    kembrik::parallelBlocks(count, stripeRows, [&](std::size_t begin, std::size_t end) {
+      for (std::size_t row = begin; row < end; ++row)
+        curvatureOf(first + row, std::span(curvatures).subspan(row * square, square));
+    });
+    // With one output or two, as most fits have, the loops over outputs are unrolled.
+    if (outputs == 1)
+      addCurvature(std::integral_constant<std::size_t, 1>(), first, first + count, curvatures, matrix);
+    else if (outputs == 2)
+      addCurvature(std::integral_constant<std::size_t, 2>(), first, first + count, curvatures, matrix);
+    else
+      addCurvature(outputs, first, first + count, curvatures, matrix);
+  }
 }
 
 template <class Count>
-void SparseDesign::addCurvature(Count outputs, std::span<const double> curvatures, std::span<double> matrix) const {
+void SparseDesign::addCurvature(Count outputs, std::size_t firstRow, std::size_t endRow,
+                                std::span<const double> curvatures, std::span<double> matrix) const {
   const std::size_t size = (width() + 1) * outputs, square = outputs * outputs;
   const inferra::SparseRows& rows = rowsByFeature();
   const std::size_t bias = width();
   kembrik::parallelBlocks(width() + 1, featuresInSparseCurvatureBlock, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t row = 0; row < rowCount(); ++row) {
+    for (std::size_t row = firstRow; row < endRow; ++row) {
       // The row's entries by feature, and the bias's 1 after them.
       const auto indices = rows.indicesOf(row);
       const auto values = rows.valuesOf(row);
-      const double* curvature = &curvatures[row * square];
+      const double* curvature = &curvatures[(row - firstRow) * square];
       const auto addColumn = [&](std::size_t feature, double value, std::size_t later) {
         for (std::size_t right = 0; right < outputs; ++right) {
           double* cells = matrix.data() + (feature * outputs + right) * size;
@@ -125,6 +143,63 @@ void SparseDesign::addCurvature(Count outputs, std::span<const double> curvature
       if (end > bias) addColumn(bias, 1, indices.size());
     }
   });
+}
+
+void SparseDesign::addDenseCurvature(std::size_t outputs, RowCurvature curvatureOf, std::span<double> matrix) const {
+  using Matrix = Eigen::MatrixXd;
+  const auto features = static_cast<Eigen::Index>(width() + 1), size = features * static_cast<Eigen::Index>(outputs);
+  const std::size_t square = outputs * outputs;
+  // For each row of a run: its values with the bias's 1 last, its curvature, and for each output its values times its
+  // curvature's column of that output.
+  const std::size_t rowNumbers = static_cast<std::size_t>(features) + square + outputs * static_cast<std::size_t>(size);
+  const std::size_t runRows = std::clamp<std::size_t>(mostCurvatureNumbers / rowNumbers, 1, rowCount());
+  const std::size_t stripeRows = std::clamp<std::size_t>(rowsInCurvatureStripe * 16 / square, 1, rowsInCurvatureStripe);
+  Matrix values(static_cast<Eigen::Index>(runRows), features);
+  std::vector<Matrix> weighted(outputs, Matrix(static_cast<Eigen::Index>(runRows), size));
+  std::vector<double> curvatures(runRows * square);
+  for (std::size_t first = 0; first < rowCount(); first += runRows) {
+    const std::size_t count = std::min(runRows, rowCount() - first);
+    kembrik::parallelBlocks(count, stripeRows, [&](std::size_t begin, std::size_t end) {
+      for (std::size_t row = begin; row < end; ++row) {
+        const auto place = static_cast<Eigen::Index>(row);
+        values.row(place).setZero();
+        const auto indices = rows_.indicesOf(first + row);
+        const auto entries = rows_.valuesOf(first + row);
+        for (std::size_t entry = 0; entry < indices.size(); ++entry) values(place, indices[entry]) += entries[entry];
+        values(place, features - 1) = 1;
+        const std::span<double> curvature = std::span(curvatures).subspan(row * square, square);
+        curvatureOf(first + row, curvature);
+        for (std::size_t right = 0; right < outputs; ++right)
+          for (Eigen::Index feature = 0; feature < features; ++feature)
+            for (std::size_t left = 0; left < outputs; ++left)
+              weighted[right](place, feature * static_cast<Eigen::Index>(outputs) + static_cast<Eigen::Index>(left)) =
+                  values(place, feature) * curvature[right * outputs + left];
+      }
+    });
+    const auto rows = static_cast<Eigen::Index>(count);
+    kembrik::parallelBlocks(
+        static_cast<std::size_t>(features), featuresInDenseCurvatureBlock, [&](std::size_t begin, std::size_t end) {
+          const auto low = static_cast<Eigen::Index>(begin), columns = static_cast<Eigen::Index>(end - begin);
+          const Eigen::Index top = low * static_cast<Eigen::Index>(outputs),
+                             below = static_cast<Eigen::Index>(end * outputs);  // the rows past the block's features
+          for (std::size_t right = 0; right < outputs; ++right) {
+            // The column of each feature of the block for this output, from the block's first parameter down.
+            Eigen::Map<Matrix, 0, Eigen::OuterStride<>> target(
+                matrix.data() + (top + static_cast<Eigen::Index>(right)) * size + top, size - top, columns,
+                Eigen::OuterStride<>(static_cast<Eigen::Index>(outputs) * size));
+            const auto block = values.topRows(rows).middleCols(low, columns);
+            if (below < size)
+              target.bottomRows(size - below).noalias() +=
+                  weighted[right].topRows(rows).rightCols(size - below).transpose() * block;
+            // Among the block's own parameters, only the lower triangle.
+            const Matrix own = weighted[right].topRows(rows).middleCols(top, below - top).transpose() * block;
+            for (Eigen::Index column = 0; column < columns; ++column)
+              for (Eigen::Index cell = column * static_cast<Eigen::Index>(outputs) + static_cast<Eigen::Index>(right);
+                   cell < below - top; ++cell)
+                target(cell, column) += own(cell, column);
+          }
+        });
+  }
 }
 
 }  // namespace quenfold::ulmoq

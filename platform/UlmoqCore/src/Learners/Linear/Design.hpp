@@ -17,8 +17,11 @@ namespace quenfold::ulmoq {
 /// The columns of the second derivatives that one thread adds to at a time, in features, in a dense design and in a
 /// sparse one, whose columns take less work each and less evenly.
 inline constexpr std::size_t featuresInCurvatureBlock = 32, featuresInSparseCurvatureBlock = 8;
-/// The rows whose curvature by their scores one thread takes at a time.
+/// The rows whose curvature by their scores one thread takes at a time, with one output or few.
 inline constexpr std::size_t rowsInCurvatureStripe = 256;
+/// The most numbers of the rows' curvatures by their scores that a sparse design holds at once while it forms the
+/// second derivatives (8 MB), unless one row has more.
+inline constexpr std::size_t mostCurvatureNumbers = std::size_t{1} << 20;
 
 /// The examples of a linear fit, as the solver sees them: something to multiply by. It serves one fit at a time.
 ///
@@ -48,7 +51,8 @@ class Design {
   /// Adds the second derivatives of the sum of something over the rows by the parameters to the lower triangle of
   /// `matrix`, which is square and column-major, with one column for each parameter; `curvatureOf` tells that
   /// something's derivatives by a row's scores, and may be called from several threads at once. Columns are shared
-  /// among threads; the result does not depend on how many.
+  /// among threads; the result does not depend on how many. The storage that it takes besides does not grow with the
+  /// rows.
   virtual void addCurvature(std::size_t outputs, RowCurvature curvatureOf, std::span<double> matrix) const = 0;
 
   /// The model that gives unprepared examples the scores that `parameters` give here.
@@ -75,10 +79,13 @@ class SparseDesign final : public Design {
   void addCurvature(std::size_t outputs, RowCurvature curvatureOf, std::span<double> matrix) const override;
 
  private:
-  /// Adds the rows' parts, given their `curvatures`, for `outputs` outputs: a number, or one that is known when
-  /// compiling.
+  /// Adds the parts of the rows from `firstRow` to `endRow`, given their `curvatures` from the first on, for `outputs`
+  /// outputs: a number, or one that is known when compiling.
   template <class Count>
-  void addCurvature(Count outputs, std::span<const double> curvatures, std::span<double> matrix) const;
+  void addCurvature(Count outputs, std::size_t firstRow, std::size_t endRow, std::span<const double> curvatures,
+                    std::span<double> matrix) const;
+  /// `addCurvature` for rows that are mostly filled, by products of dense matrices.
+  void addDenseCurvature(std::size_t outputs, RowCurvature curvatureOf, std::span<double> matrix) const;
   /// The rows with their entries by feature: as they are, or a sorted copy, made when first asked for.
   [[nodiscard]] const inferra::SparseRows& rowsByFeature() const;
 

@@ -154,14 +154,25 @@ class Objective {
 /// diagonal where features are nearly collinear, and an exact one at the point where they were taken.
 using Factors = std::optional<Cholesky>;
 
-/// A Newton step, and the number of inner steps that it took.
+/// Whether a solve whose measure of error has gone from `first` to `now` in `count` inner steps would still be short of
+/// `goal` after `mostSteps` if it kept its pace.
+bool outlasts(double first, double now, double goal, double count, double mostSteps) {
+  if (now <= goal) return false;
+  const double pace = std::log(now / first) / count;  // below 0 while the error shrinks
+  return !(pace < 0) || count + std::log(goal / now) / pace > mostSteps;
+}
+
+/// A Newton step, the number of inner steps that it took, and whether it reached its goal.
 struct InnerSolution {
   Vector step;
   std::size_t count;
+  bool finished = true;
 };
 
-/// Solves for the Newton step by preconditioned conjugate gradients, which never form the matrix.
-InnerSolution newtonStep(const Objective& objective, const Vector& slope, double share, const Factors& factors) {
+/// Solves for the Newton step by preconditioned conjugate gradients, which never form the matrix. With `mostSteps`, the
+/// solve gives up as soon as it would not finish within so many steps at the pace that it has kept.
+InnerSolution newtonStep(const Objective& objective, const Vector& slope, double share, const Factors& factors,
+                         std::optional<double> mostSteps = std::nullopt) {
   const auto precondition = [&](const Vector& residual) -> Vector {
     if (factors) return factors->solve(residual.matrix()).array();
     return residual / objective.diagonal();
@@ -170,9 +181,11 @@ InnerSolution newtonStep(const Objective& objective, const Vector& slope, double
   Vector residual = -slope;
   Vector direction = precondition(residual);
   double error = dot(residual, direction);
-  const double goal = error * share * share;
+  const double first = error, goal = error * share * share;
   std::size_t count = 0;
   for (; count < mostInnerSteps && error > goal; ++count) {
+    if (mostSteps && count > 0 && outlasts(first, error, goal, static_cast<double>(count), *mostSteps))
+      return {step, count, false};
     const Vector curved = objective.curved(direction);
     const double curvature = dot(direction, curved);
     if (!(curvature > 0)) return {count == 0 ? direction : step, count};
@@ -185,21 +198,24 @@ InnerSolution newtonStep(const Objective& objective, const Vector& slope, double
   return {step, count};
 }
 
-/// A Newton step under an L1 penalty, and whether it reached its goal.
+/// A Newton step under an L1 penalty, whether it reached its goal, and the number of inner steps that it took.
 struct ProximalSolution {
   Vector step;
   bool finished;
+  std::size_t count;
 };
 
 /// The Newton step under an L1 penalty: minimises the quadratic model plus the penalty by accelerated proximal
-/// gradients, in up to `mostSteps` inner steps.
+/// gradients, in up to `mostSteps` inner steps; if `paced`, it gives up as soon as it would not finish within them at
+/// the pace that it has kept.
 ProximalSolution proximalNewtonStep(const Objective& objective, const Point& from, const Vector& slope,
-                                    std::size_t mostSteps) {
+                                    std::size_t mostSteps, bool paced = false) {
   const Vector& diagonal = objective.diagonal();
   const double goal = (slope.square() / diagonal).sum() * roughResidual * roughResidual;
   Vector step = Vector::Zero(objective.size());
   Vector curvedStep = step, lead = step, curvedLead = step;
-  double stiffness = 1, run = 0;
+  double stiffness = 1, run = 0, first = 0;
+  std::size_t firstCount = 0;
   for (std::size_t count = 0; count < mostSteps; ++count) {
     const Vector reach = 1 / (stiffness * diagonal);
     const Vector target = from.parameters + lead - reach * (from.gradient + curvedLead);
@@ -211,7 +227,14 @@ ProximalSolution proximalNewtonStep(const Objective& objective, const Point& fro
       stiffness *= 2;
       continue;
     }
-    if (allowed * stiffness <= goal) return {next, true};
+    const double error = allowed * stiffness;
+    if (error <= goal) return {next, true, count + 1};
+    if (first == 0) {
+      first = error, firstCount = count;
+    } else if (paced && outlasts(first, error, goal, static_cast<double>(count - firstCount),
+                                 static_cast<double>(mostSteps - firstCount))) {
+      return {next, false, count + 1};
+    }
 
     run = dot(move / reach, next - step) < 0 ? 0 : run + 1;  // momentum that has turned uphill is dropped
     const double momentum = run / (run + 3);
@@ -221,7 +244,7 @@ ProximalSolution proximalNewtonStep(const Objective& objective, const Point& fro
     curvedStep = curvedNext;
     stiffness *= relaxation;
   }
-  return {step, false};
+  return {step, false, mostSteps};
 }
 
 /// The second derivatives at a point as a full matrix, and the inverse of that matrix with a pull of `pullShare` of its
@@ -462,7 +485,9 @@ inferra::LinearModel fitLinear(const Design& design, const Loss& loss, const Lin
   const double residual = loss.isQuadratic() ? exactResidual : roughResidual;
   // Factors of the second derivatives are taken once the inner steps since the last have cost more multiplications
   // than taking them anew, so that a fit spends at most about twice what the better of the two ways would. An exact
-  // solve by conjugate gradients counts as spent before it starts: on nearly collinear features it takes all its steps.
+  // solve by conjugate gradients, which the first factors would end, gives up on the diagonal as soon as its pace says
+  // that it would cost more than they do: on one-hot categories it needs a few steps, on nearly collinear features it
+  // would take all its steps.
   const std::size_t outputs = loss.outputCount();
   const auto parameters = static_cast<double>((design.width() + 1) * outputs);
   const bool direct = newton && (design.width() + 1) * outputs <= mostDirectParameters;
@@ -471,36 +496,47 @@ inferra::LinearModel fitLinear(const Design& design, const Loss& loss, const Lin
                                           factorisingCost * parameters * parameters * parameters / 6
                                     : 0;
   const double innerStep = static_cast<double>(design.entryCount()) * (2 * static_cast<double>(outputs) + entryCost);
-  double spent = loss.isQuadratic() ? static_cast<double>(mostInnerSteps) * innerStep : 0;
+  double spent = 0;
   Objective objective(design, loss, options);
   Factors factors;
-  const auto newtonStepFor = [&](const Vector& slope) {
-    if (factorises && spent >= factorising) {
-      Eigen::MatrixXd curvature = factors ? std::move(*factors).release() : Eigen::MatrixXd();  // its storage
-      objective.formCurvature(curvature);
-      factors.emplace(std::move(curvature));
-      spent = 0;
-      if (!factors->succeeded()) {  // not positive definite in floating point: the diagonal will do
-        factors.reset();
-        factorises = false;
+  const auto newtonStepFor = [&](const Vector& slope) -> Vector {
+    for (;;) {
+      if (factorises && spent >= factorising) {
+        Eigen::MatrixXd curvature = factors ? std::move(*factors).release() : Eigen::MatrixXd();  // its storage
+        objective.formCurvature(curvature);
+        factors.emplace(std::move(curvature));
+        spent = 0;
+        if (!factors->succeeded()) {  // not positive definite in floating point: the diagonal will do
+          factors.reset();
+          factorises = false;
+        }
       }
+      const bool paced = factorises && !factors && loss.isQuadratic();
+      InnerSolution solution = newtonStep(objective, slope, residual, factors,
+                                          paced ? std::optional((factorising - spent) / innerStep) : std::nullopt);
+      spent += static_cast<double>(solution.count) * (innerStep + (factors ? 2 * parameters * parameters : 0));
+      if (solution.finished) return std::move(solution.step);
+      spent = std::max(spent, factorising);  // the factors end the solve
     }
-    InnerSolution solution = newtonStep(objective, slope, residual, factors);
-    spent += static_cast<double>(solution.count) * (innerStep + (factors ? 2 * parameters * parameters : 0));
-    return std::move(solution.step);
   };
   // Under an L1 penalty, the quadratic model is minimised on the second derivatives as a matrix once proximal gradients
-  // cost more than forming them: at once for a quadratic loss, whose second derivatives are formed only once, and
-  // otherwise from the first step that proximal gradients have not found within that cost, if that is below their most.
-  const double affordable = factorising / innerStep;
+  // cost more than forming them, if that is below their most: from the first step that proximal gradients have not
+  // found within that cost, or for a quadratic loss, whose second derivatives are formed only once, as soon as the
+  // steps so far and the pace of the current one say that they would cost more in all. Besides the factors, that road
+  // takes their inverse, which costs twice as much.
+  const double inverting = factorisingCost * parameters * parameters * parameters / 3;
+  const double affordable = (factorising + inverting) / innerStep;
   const bool mayForm = direct && options.l1 > 0 && affordable < static_cast<double>(mostInnerSteps);
-  bool forms = mayForm && loss.isQuadratic();
+  bool forms = false;
+  double proximalSteps = 0;
   FormedCurvature formed;
   bool isFormed = false;
   const auto penalisedStepFor = [&](const Point& from, const Vector& slope) {
     if (!forms) {
-      const std::size_t steps = mayForm ? static_cast<std::size_t>(affordable) + 1 : mostInnerSteps;
-      ProximalSolution solution = proximalNewtonStep(objective, from, slope, steps);
+      const double left = affordable - (loss.isQuadratic() ? proximalSteps : 0);
+      const std::size_t steps = mayForm ? static_cast<std::size_t>(std::max(left, 0.0)) + 1 : mostInnerSteps;
+      ProximalSolution solution = proximalNewtonStep(objective, from, slope, steps, mayForm && loss.isQuadratic());
+      proximalSteps += static_cast<double>(solution.count);
       if (solution.finished || !mayForm) return std::move(solution.step);
       forms = true;
     }
