@@ -11,7 +11,10 @@
 namespace quenfold::pixmora {
 namespace {
 
-constexpr std::size_t mostPixelsInByte = 1024;  // twice the best case, which is one bit for a block of 64
+/// Huffman codes take at least one bit for each block of 8 by 8 pixels. Arithmetic ones can take less, and are
+/// allowed twice as many.
+constexpr std::size_t mostPixelsInByte = 512;
+constexpr std::size_t mostPixelsInArithmeticByte = 1024;
 constexpr long mostWorkingBytes = 256L << 20;   // a progressive file is held whole while it is decoded
 constexpr int mostScans = 100;
 constexpr std::size_t greatestReduction = 8;
@@ -44,6 +47,27 @@ void onProgress(j_common_ptr state) {
   }
 }
 
+/// Refuses a file that does not reach its end marker, skipping each marker's segment by its length and the compressed
+/// data of a scan up to the next marker. Bytes between markers are passed over, as the decoder does.
+void requireEndMarker(std::string_view file) {
+  constexpr auto marker = '\xff';
+  for (std::size_t at = 2;;) {  // after the start marker
+    at = file.find(marker, at);
+    while (at < file.size() && file[at] == marker) ++at;
+    if (at >= file.size()) throw KBError("it ends too early");
+    const auto code = static_cast<unsigned char>(file[at++]);
+    const bool standalone = code == 0 || code == 1 || (code >= 0xd0 && code <= 0xd7);  // in scan data, restarts
+    if (code == 0xd9) return;
+    if (standalone) continue;
+    if (file.size() - at < 2) throw KBError("it ends too early");
+    const std::size_t length = static_cast<std::size_t>(static_cast<unsigned char>(file[at])) << 8 |
+                               static_cast<unsigned char>(file[at + 1]);
+    if (length < 2) throw KBError("it has a marker of a damaged length");
+    if (length > file.size() - at) throw KBError("it ends too early");
+    at += length;
+  }
+}
+
 /// Replaces cyan, magenta, yellow and black by opaque red, green and blue.
 void convertInks(std::vector<std::uint8_t>& bytes, bool storedInverted) {
   const std::uint8_t inversion = storedInverted ? 0 : 255;
@@ -70,10 +94,29 @@ class JpegReader {
       jpeg_save_markers(&state_, exifMarker, 0xffff);
       jpeg_read_header(&state_, TRUE);
     });
-    requireCredible(header(), file.size() * mostPixelsInByte);
+    requireCredible(header(), file.size(), state_.arith_code ? mostPixelsInArithmeticByte : mostPixelsInByte);
   }
 
   Header header() const { return {state_.image_width, state_.image_height, orientation()}; }
+
+  /// Refuses a file of several scans whose coefficients, which are then held whole, exceed the working memory.
+  void requireWorkingMemory() {
+    bool multipleScans = false;
+    escape_.attempt([&] { multipleScans = jpeg_has_multiple_scans(&state_) != FALSE; });
+    if (!multipleScans) return;
+    std::size_t bytes = 0;
+    for (int index = 0; index < state_.num_components; ++index) {
+      const jpeg_component_info& component = state_.comp_info[index];
+      const auto roundedUp = [](std::size_t count, int unit) {
+        return (count + static_cast<std::size_t>(unit) - 1) / static_cast<std::size_t>(unit) * unit;
+      };
+      bytes += roundedUp(component.width_in_blocks, component.h_samp_factor) *
+               roundedUp(component.height_in_blocks, component.v_samp_factor) * sizeof(JBLOCK);
+    }
+    if (bytes > static_cast<std::size_t>(mostWorkingBytes))
+      throw KBError("it is " + std::to_string(state_.image_width) + " by " + std::to_string(state_.image_height) +
+                    " pixels, which is too large to decode in " + std::to_string(mostWorkingBytes >> 20) + " MB");
+  }
 
   Pixels decode(std::size_t reduction) {
     const bool inks = state_.jpeg_color_space == JCS_CMYK || state_.jpeg_color_space == JCS_YCCK;
@@ -120,6 +163,11 @@ class JpegReader {
 constinit const Decoder jpegDecoder{
     .signature = "\xff\xd8\xff",
     .readHeader = [](std::string_view file) { return JpegReader(file).header(); },
-    .decode = [](std::string_view file, std::size_t reduction) { return JpegReader(file).decode(reduction); }};
+    .decode = [](std::string_view file, std::size_t reduction) { return JpegReader(file).decode(reduction); },
+    .verify =
+        [](std::string_view file) {
+          JpegReader(file).requireWorkingMemory();
+          requireEndMarker(file);
+        }};
 
 }  // namespace quenfold::pixmora

@@ -1,7 +1,10 @@
 #include <algorithm>
 #include <new>
+#include <string>
+#include <vector>
 
 #include <png.h>
+#include <zlib.h>
 
 #include "Decoding.hpp"
 
@@ -9,6 +12,65 @@ namespace quenfold::pixmora {
 namespace {
 
 constexpr std::size_t mostPixelsInByte = 8 * 1032;  // one bit a pixel, at the best that deflate can do
+constexpr std::size_t signatureSize = 8;
+constexpr std::size_t chunkFrame = 12;  // the length, the type and the checksum
+
+std::uint32_t bigEndianAt(std::string_view bytes, std::size_t offset) {
+  std::uint32_t value = 0;
+  for (std::size_t index = 0; index < 4; ++index) value = value << 8 | static_cast<unsigned char>(bytes[offset + index]);
+  return value;
+}
+
+/// Whether `stream`, the pixel data, is a whole stream of deflated data. It is inflated into a scratch buffer.
+bool isWholeStream(const std::string& stream) {
+  z_stream inflation{};
+  if (inflateInit(&inflation) != Z_OK) throw std::bad_alloc();
+  std::vector<Bytef> scratch(std::size_t{1} << 16);
+  inflation.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data()));
+  inflation.avail_in = static_cast<uInt>(stream.size());
+  int status = Z_OK;
+  while (status == Z_OK) {
+    inflation.next_out = scratch.data();
+    inflation.avail_out = static_cast<uInt>(scratch.size());
+    status = inflate(&inflation, Z_NO_FLUSH);
+  }
+  inflateEnd(&inflation);
+  return status == Z_STREAM_END;
+}
+
+/// Refuses a file whose chunks do not follow each other whole from the signature on, or one of whose critical chunks
+/// fails its checksum, as the decoder would. The pixels lie in chunks, so a file cut short is found. The decoder needs
+/// nothing after the pixels, so a file that ends between chunks before its end chunk is refused only if its pixel data
+/// are not a whole stream, which only then is inflated.
+void requireWholeChunks(std::string_view file) {
+  std::string pixels;  // kept only once the file is found to end early
+  bool holdsPixels = false;
+  bool endsEarly = false;
+  for (std::size_t at = signatureSize;;) {
+    if (at == file.size() && holdsPixels) {
+      endsEarly = true;
+      break;
+    }
+    if (file.size() - at < chunkFrame) throw KBError("it ends too early");
+    const std::uint32_t length = bigEndianAt(file, at);
+    if (length > file.size() - at - chunkFrame) throw KBError("it ends too early");
+    const std::string_view typed = file.substr(at + 4, 4 + length);
+    const std::string_view type = typed.substr(0, 4);
+    const bool critical = (type[0] & 0x20) == 0;
+    const auto sum = crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()));
+    if (critical && sum != bigEndianAt(file, at + 4 + typed.size()))
+      throw KBError("its chunk '" + std::string(type) + "' is damaged");
+    if (type == "IDAT") holdsPixels = true;
+    if (type == "IEND") break;
+    at += chunkFrame + length;
+  }
+  if (!holdsPixels) throw KBError("it holds no pixels");
+  if (!endsEarly) return;
+  for (std::size_t at = signatureSize; at < file.size(); at += chunkFrame + bigEndianAt(file, at)) {
+    if (file.substr(at + 4, 4) == "IDAT") pixels.append(file.substr(at + 8, bigEndianAt(file, at)));
+  }
+  if (!isWholeStream(pixels)) throw KBError("it ends too early");
+}
 
 [[noreturn]] void onError(png_structp png, png_const_charp reason) {
   static_cast<Escape*>(png_get_error_ptr(png))->fail(reason);
@@ -67,7 +129,17 @@ class PngReader {
       skipUnusedChunks();
       png_read_info(state_.png, state_.info);
     });
-    requireCredible(header(), file.size() * mostPixelsInByte);
+    requireCredible(header(), file.size(), mostPixelsInByte);
+  }
+
+  bool interlaced() const { return png_get_interlace_type(state_.png, state_.info) != PNG_INTERLACE_NONE; }
+
+  /// Refuses a picture that `decode` would have to hold whole but cannot.
+  void requireDecodableWhole() const {
+    const Header stored = header();
+    if (interlaced())
+      requireDecodable(stored, stored.width * stored.height, mostDecodedPixels,
+                       "to decode, as its interlacing needs all of it at once");
   }
 
   Header header() const {
@@ -83,11 +155,8 @@ class PngReader {
   /// interlaced picture fill the whole of it.
   Pixels decode(std::size_t reduction) {
     const Header stored = header();
-    const bool interlaced = png_get_interlace_type(state_.png, state_.info) != PNG_INTERLACE_NONE;
-    if (interlaced)
-      requireDecodable(stored, stored.width * stored.height, mostDecodedPixels,
-                       "to decode, as its interlacing needs all of it at once");
-    if (interlaced || stored.width * stored.height <= mostDecodedPixels) reduction = 1;
+    requireDecodableWhole();
+    if (interlaced() || stored.width * stored.height <= mostDecodedPixels) reduction = 1;
     const std::size_t rowSize = stored.width * Pixels::channels;
     Pixels pixels{(stored.width + reduction - 1) / reduction, (stored.height + reduction - 1) / reduction, {}};
     requireDecodable(stored, pixels.width * pixels.height, mostDecodedPixels);
@@ -142,6 +211,11 @@ class PngReader {
 constinit const Decoder pngDecoder{
     .signature = "\x89PNG\r\n\x1a\n",
     .readHeader = [](std::string_view file) { return PngReader(file).header(); },
-    .decode = [](std::string_view file, std::size_t reduction) { return PngReader(file).decode(reduction); }};
+    .decode = [](std::string_view file, std::size_t reduction) { return PngReader(file).decode(reduction); },
+    .verify =
+        [](std::string_view file) {
+          PngReader(file).requireDecodableWhole();
+          requireWholeChunks(file);
+        }};
 
 }  // namespace quenfold::pixmora
