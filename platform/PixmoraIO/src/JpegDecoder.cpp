@@ -15,7 +15,7 @@ namespace {
 /// allowed twice as many.
 constexpr std::size_t mostPixelsInByte = 512;
 constexpr std::size_t mostPixelsInArithmeticByte = 1024;
-constexpr long mostWorkingBytes = 256L << 20;   // a progressive file is held whole while it is decoded
+constexpr long mostWorkingBytes = 256L << 20;  // a progressive file is held whole while it is decoded
 constexpr int mostScans = 100;
 constexpr std::size_t greatestReduction = 8;
 constexpr int exifMarker = JPEG_APP0 + 1;
@@ -38,7 +38,9 @@ constexpr std::array losses{JWRN_JPEG_EOF, JWRN_HIT_MARKER, JWRN_HUFF_BAD_CODE, 
 }
 
 void onMessage(j_common_ptr state, int level) {
-  if (level < 0 && std::ranges::find(losses, state->err->msg_code) != losses.end()) onError(state);
+  if (level >= 0 || std::ranges::find(losses, state->err->msg_code) == losses.end()) return;
+  if (state->err->msg_code == JWRN_JPEG_EOF) static_cast<Escape*>(state->client_data)->fail("it ends too early");
+  onError(state);
 }
 
 void onProgress(j_common_ptr state) {
@@ -47,24 +49,33 @@ void onProgress(j_common_ptr state) {
   }
 }
 
-/// Refuses a file that does not reach its end marker, skipping each marker's segment by its length and the compressed
-/// data of a scan up to the next marker. Bytes between markers are passed over, as the decoder does.
-void requireEndMarker(std::string_view file) {
+/// Whether the file holds all that the decoder reads: the end marker of a file of several scans, whose every scan is
+/// read, or else the marker that ends its one scan. Each marker's segment is skipped by its length, and the compressed
+/// data of a scan up to the next marker; bytes between markers are passed over, as the decoder does. Throws for a file
+/// that surely ends too early. A file of one scan that ends within it may still hold enough, which only decoding tells:
+/// that gives false.
+bool holdsWholeScans(std::string_view file, bool multipleScans) {
   constexpr auto marker = '\xff';
+  bool scanning = false;
   for (std::size_t at = 2;;) {  // after the start marker
     at = file.find(marker, at);
     while (at < file.size() && file[at] == marker) ++at;
-    if (at >= file.size()) throw KBError("it ends too early");
+    if (at >= file.size()) {
+      if (scanning && !multipleScans) return false;
+      throw KBError("it ends too early");
+    }
     const auto code = static_cast<unsigned char>(file[at++]);
     const bool standalone = code == 0 || code == 1 || (code >= 0xd0 && code <= 0xd7);  // in scan data, restarts
-    if (code == 0xd9) return;
+    if (code == 0xd9 || (!standalone && scanning && !multipleScans)) return true;
     if (standalone) continue;
     if (file.size() - at < 2) throw KBError("it ends too early");
-    const std::size_t length = static_cast<std::size_t>(static_cast<unsigned char>(file[at])) << 8 |
-                               static_cast<unsigned char>(file[at + 1]);
-    if (length < 2) throw KBError("it has a marker of a damaged length");
+    // The decoder takes a length below 2 as no data, and the bytes that follow as any others between markers.
+    const std::size_t length =
+        std::max<std::size_t>(2, static_cast<std::size_t>(static_cast<unsigned char>(file[at])) << 8 |
+                                     static_cast<unsigned char>(file[at + 1]));
     if (length > file.size() - at) throw KBError("it ends too early");
     at += length;
+    scanning = scanning || code == 0xda;
   }
 }
 
@@ -99,11 +110,16 @@ class JpegReader {
 
   Header header() const { return {state_.image_width, state_.image_height, orientation()}; }
 
-  /// Refuses a file of several scans whose coefficients, which are then held whole, exceed the working memory.
-  void requireWorkingMemory() {
+  /// Whether the file has several scans, which the decoder reads to the end marker, holding their coefficients whole.
+  bool hasMultipleScans() {
     bool multipleScans = false;
     escape_.attempt([&] { multipleScans = jpeg_has_multiple_scans(&state_) != FALSE; });
-    if (!multipleScans) return;
+    return multipleScans;
+  }
+
+  /// Refuses a file of several scans whose coefficients exceed the working memory.
+  void requireWorkingMemory() {
+    if (!hasMultipleScans()) return;
     std::size_t bytes = 0;
     for (int index = 0; index < state_.num_components; ++index) {
       const jpeg_component_info& component = state_.comp_info[index];
@@ -166,8 +182,9 @@ constinit const Decoder jpegDecoder{
     .decode = [](std::string_view file, std::size_t reduction) { return JpegReader(file).decode(reduction); },
     .verify =
         [](std::string_view file) {
-          JpegReader(file).requireWorkingMemory();
-          requireEndMarker(file);
+          JpegReader reader(file);
+          reader.requireWorkingMemory();
+          if (!holdsWholeScans(file, reader.hasMultipleScans())) static_cast<void>(reader.decode(greatestReduction));
         }};
 
 }  // namespace quenfold::pixmora

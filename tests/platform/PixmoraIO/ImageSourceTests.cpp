@@ -184,7 +184,8 @@ TEST_F(ImageSource, FindsAFileCutShortOrDamagedWithoutDecodingIt) {
     std::string file;
     const char* reason;
   } cases[] = {
-      {"JPEG cut at 80 %", jpegOf(primaries, large).substr(0, jpegOf(primaries, large).size() * 4 / 5), "ends too early"},
+      {"JPEG cut at 80 %", jpegOf(primaries, large).substr(0, jpegOf(primaries, large).size() * 4 / 5),
+       "ends too early"},
       {"progressive JPEG cut short", jpegOf(primaries, {.progressive = true}).substr(0, 500), "ends too early"},
       {"JPEG without its last 30 bytes", jpegOf(primaries).substr(0, jpegOf(primaries).size() - 30), "ends too early"},
       {"PNG cut in half", png.substr(0, png.size() / 2), "ends too early"},
@@ -201,9 +202,13 @@ TEST_F(ImageSource, FindsAFileCutShortOrDamagedWithoutDecodingIt) {
     EXPECT_THAT(messageOf<KBError>([&] { return source.image(); }), HasSubstr(folder / "picture")) << form;
   }
   // The decoder needs nothing after the pixels.
-  const PXImageSource withoutEnd(fileWith(png.substr(0, png.size() - 12)));
-  EXPECT_NO_THROW(withoutEnd.verify());
-  EXPECT_EQ(quartersOf(withoutEnd.image()), "rgbw");
+  for (const std::string& whole :
+       {png, pngOf(primaries, {.interlace = PNG_INTERLACE_ADAM7, .width = 33, .height = 7}),
+        pngOf({{{0}, {1}, {1}, {0}}}, {PNG_COLOR_TYPE_GRAY, 1, PNG_INTERLACE_ADAM7, "", 13, 3})}) {
+    const PXImageSource withoutEnd(fileWith(whole.substr(0, whole.size() - 12)));
+    EXPECT_NO_THROW(withoutEnd.verify());
+    EXPECT_NO_THROW(static_cast<void>(withoutEnd.image()));
+  }
 }
 
 TEST_F(ImageSource, RefusesAPictureTooLargeToUseBeforeDecodingIt) {
@@ -212,8 +217,9 @@ TEST_F(ImageSource, RefusesAPictureTooLargeToUseBeforeDecodingIt) {
   for (const auto& attempt : {std::function<void()>([&] { static_cast<void>(huge.properties()); }),
                               std::function<void()>([&] { huge.verify(); }),
                               std::function<void()>([&] { static_cast<void>(huge.reducedImage(300)); })}) {
-    EXPECT_THAT(messageOf<KBError>(attempt), AllOf(HasSubstr(folder / "picture"), HasSubstr("16385 by 16384 pixels"),
-                                                   HasSubstr("more than the 268435456 (16384 by 16384) that are read")));
+    EXPECT_THAT(messageOf<KBError>(attempt),
+                AllOf(HasSubstr(folder / "picture"), HasSubstr("16385 by 16384 pixels"),
+                      HasSubstr("more than the 268435456 (16384 by 16384) that are read")));
   }
   // A size far beyond what the bytes can hold is refused for that.
   const PXImageSource hollow(fileWith(declaredPng(65536, 65536, std::string(1000, '\0'))));

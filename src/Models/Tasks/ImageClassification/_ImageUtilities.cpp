@@ -2,6 +2,7 @@
 #include <iterator>
 #include <string>
 
+#include <Kembrik/Error.hpp>
 #include <PixmoraIO/ImageSource.hpp>
 
 #include <quenfold/Models/Tasks/ImageClassification/_ImageUtilities.hpp>
@@ -16,20 +17,20 @@ bool _ImageUtilities::isReadableImage(const URL& file) {
 }
 
 std::vector<URL> _ImageUtilities::validateImageURLs(const std::vector<URL>& files) {
-  std::vector<URL> readable;
+  std::vector<URL> usable;
   for (const URL& file : files) {
-    if (isReadableImage(file))
-      readable.push_back(file);
-    else
-      log("Skipped malformatted image file " + file.path() + ".", KBLogType::info);
+    // The structure of each file is checked without decoding it, so that its pixels are decoded once, by the model.
+    try {
+      PXImageSource(file).verify();
+      usable.push_back(file);
+    } catch (const KBError& error) {
+      log(std::string(error.what()) + " It is skipped.", KBLogType::info);
+    }
   }
-  return readable;
+  return usable;
 }
 
-LabeledFiles _ImageUtilities::getImageURLsAndLabels(const _ImageDataSource& source) {
-  LabeledFiles images = source.layout() == _ImageDataSource::Layout::labeledDirectories
-                            ? _FileUtilities::collectFilesLabeledByDirectoryName(source.folder(), kTYTypeImage)
-                            : _FileUtilities::collectFilesLabeledByFileName(source.folder(), kTYTypeImage);
+LabeledFiles _ImageUtilities::usableImages(LabeledFiles images) {
   std::size_t invalidCount = 0;
   for (auto& [label, files] : images) {
     const std::size_t listedCount = files.size();
@@ -46,6 +47,12 @@ LabeledFiles _ImageUtilities::getImageURLsAndLabels(const _ImageDataSource& sour
   if (!isComplete)
     throw QuenfoldError::generic("No training data found. " + std::to_string(invalidCount) + " invalid files found.");
   return images;
+}
+
+LabeledFiles _ImageUtilities::getImageURLsAndLabels(const _ImageDataSource& source) {
+  return usableImages(source.layout() == _ImageDataSource::Layout::labeledDirectories
+                          ? _FileUtilities::collectFilesLabeledByDirectoryName(source.folder(), kTYTypeImage)
+                          : _FileUtilities::collectFilesLabeledByFileName(source.folder(), kTYTypeImage));
 }
 
 std::vector<URL> _ImageUtilities::getImageURLs(const URL& folder, const std::optional<URL>& annotations) {

@@ -21,11 +21,15 @@ struct _ImageUtilities {
   /// Whether `file` starts as a sound JPEG or PNG file, whatever it is called. Its pixels are not decoded.
   [[nodiscard]] static bool isReadableImage(const URL& file);
 
-  /// Those of `files` that are readable images, in order. Each other one is logged as skipped.
+  /// Those of `files` that are usable images, in order: JPEG or PNG files that can be read, are not too large, and are
+  /// whole (`PXImageSource::verify`, which decodes no pixel). Each other one is logged as skipped, with the reason.
   [[nodiscard]] static std::vector<URL> validateImageURLs(const std::vector<URL>& files);
 
-  /// The readable images of each label of `source`. If a label has none, that is logged for each such label and
+  /// The usable images of each label. If a label has none, that is logged for each such label and
   /// `QuenfoldError::generic` is thrown.
+  [[nodiscard]] static LabeledFiles usableImages(LabeledFiles images);
+
+  /// The `usableImages` of each label of `source`.
   [[nodiscard]] static LabeledFiles getImageURLsAndLabels(const _ImageDataSource& source);
 
   /// Every entry of the subfolders of `folder` that is not hidden, be it an image or not. Without subfolders, the
