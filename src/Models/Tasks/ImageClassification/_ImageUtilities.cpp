@@ -10,6 +10,43 @@
 #include <quenfold/Wrappers/QuenfoldError.hpp>
 
 namespace quenfold {
+namespace {
+
+/// Whether `file` is named as an image. A file named as another known kind is logged as skipped.
+bool isNamedAsImage(const URL& file) {
+  const auto type = TYTypeCreatePreferredIdentifierForTag(kTYTagClassFilenameExtension, file.pathExtension());
+  if (!type) return false;
+  if (TYTypeConformsTo(*type, kTYTypeImage)) return true;
+  log("Skipped file " + file.path() + ".", KBLogType::info);
+  return false;
+}
+
+/// The files of `folder` that are named as images, whether they can be read or not, so that the check of each says
+/// why one cannot.
+std::vector<URL> imagesIn(const URL& folder) {
+  std::vector<URL> entries = _FileUtilities::getNonHiddenFilesInDirectory(folder);
+  std::erase_if(entries, [](const URL& entry) { return !isNamedAsImage(entry); });
+  return entries;
+}
+
+/// The images of each label of `source`, in either layout, as `_FileUtilities` collects files but for their check.
+LabeledFiles imagesByLabelOf(const _ImageDataSource& source) {
+  LabeledFiles images;
+  if (source.layout() == _ImageDataSource::Layout::labeledDirectories) {
+    std::vector<URL> labelFolders = _FileUtilities::getReadableSubdirectoriesOfDirectory(source.folder());
+    if (labelFolders.empty()) labelFolders.push_back(source.folder());
+    for (const URL& labelFolder : labelFolders) images[labelFolder.lastPathComponent()] = imagesIn(labelFolder);
+    return images;
+  }
+  for (const URL& file : imagesIn(source.folder())) {
+    // A file that got this far has an extension and is not hidden, so something stands before its first period.
+    const std::string name = file.lastPathComponent();
+    images[name.substr(0, name.find('.'))].push_back(file);
+  }
+  return images;
+}
+
+}  // namespace
 
 bool _ImageUtilities::isReadableImage(const URL& file) {
   const std::optional<PXImageSource> source = PXImageSourceCreateWithURL(file);
@@ -50,9 +87,7 @@ LabeledFiles _ImageUtilities::usableImages(LabeledFiles images) {
 }
 
 LabeledFiles _ImageUtilities::getImageURLsAndLabels(const _ImageDataSource& source) {
-  return usableImages(source.layout() == _ImageDataSource::Layout::labeledDirectories
-                          ? _FileUtilities::collectFilesLabeledByDirectoryName(source.folder(), kTYTypeImage)
-                          : _FileUtilities::collectFilesLabeledByFileName(source.folder(), kTYTypeImage));
+  return usableImages(imagesByLabelOf(source));
 }
 
 std::vector<URL> _ImageUtilities::getImageURLs(const URL& folder, const std::optional<URL>& annotations) {
@@ -61,9 +96,7 @@ std::vector<URL> _ImageUtilities::getImageURLs(const URL& folder, const std::opt
     const auto place = [](const URL& file) { return file.resolvingSymlinksInPath().path(); };
     const std::optional<std::string> annotationPlace = annotations ? std::optional(place(*annotations)) : std::nullopt;
     std::vector<URL> images = _FileUtilities::getNonHiddenFilesInDirectory(folder);
-    std::erase_if(images, [&](const URL& entry) {
-      return place(entry) == annotationPlace || !_FileUtilities::isReadableFile(entry, kTYTypeImage);
-    });
+    std::erase_if(images, [&](const URL& entry) { return place(entry) == annotationPlace || !isNamedAsImage(entry); });
     if (images.empty()) throw QuenfoldError::generic("No readable image files in " + folder.path());
     return images;
   }

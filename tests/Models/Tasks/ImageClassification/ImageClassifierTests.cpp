@@ -1,6 +1,8 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 #include <Kembrik/Files.hpp>
 #include <Kembrik/Parallel.hpp>
 #include <Kembrik/Random.hpp>
@@ -14,6 +16,7 @@
 #include "Models/ModelRoad.hpp"
 #include "Models/Tasks/ImageClassification/ParameterConversion.hpp"
 #include "Support/DrawnShapes.hpp"
+#include "Support/Fifo.hpp"
 #include "Support/OnnxText.hpp"
 #include "Support/Outcomes.hpp"
 #include "Support/TemporaryFolder.hpp"
@@ -177,6 +180,7 @@ TEST_F(ImageClassifier, LeavesOutWhatIsNoUsableImageWithItsReasonAndThrowsOnlyFo
   const std::string huge = "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x40\x01\0\0\x40\0\x01\0\0\0\0\x6e\x71\x46\x17"s +
                            "\0\0\x9c\x40IDAT"s + std::string(40000, '\0');
   std::filesystem::create_directory(folder / "train/box/folder.png");
+  const Fifo pipe(folder / "train/box/pipe.png");
   const struct {
     std::string name;
     std::string contents;
@@ -187,12 +191,17 @@ TEST_F(ImageClassifier, LeavesOutWhatIsNoUsableImageWithItsReasonAndThrowsOnlyFo
       {"huge.png", huge,
        "cannot be decoded: it claims to be 16385 by 16384 pixels, more than the 268435456 (16384 by 16384) that are "
        "read of an image."},
+      {"locked.png", png, "cannot be read: Permission denied."},  // where the tests run as another than root
+      {"pipe.png", "", "cannot be read: it is not a regular file."},
   };
   std::string notices;
   std::vector<URL> unusable;
   for (const auto& [name, contents, reason] : cases) {
+    const bool locked = name == "locked.png";
+    if (locked && geteuid() == 0) continue;  // who reads it all the same
     const std::string path = folder / ("train/box/" + name);
     if (!contents.empty()) folder.write("train/box/" + name, contents);
+    if (locked) std::filesystem::permissions(path, std::filesystem::perms::none);
     unusable.emplace_back(path);
     notices += "The image '" + path + "' " + reason;
   }
@@ -214,8 +223,8 @@ TEST_F(ImageClassifier, LeavesOutWhatIsNoUsableImageWithItsReasonAndThrowsOnlyFo
   EXPECT_EQ(exampleCountOf(metrics), 6);
   EXPECT_FALSE(metrics.error());
 
-  for (const auto& [name, contents, reason] : cases) {
-    const URL file(folder / ("train/box/" + name));
+  for (const URL& file : unusable) {
+    const std::string name = file.lastPathComponent();
     EXPECT_THAT(messageOf<KBError>([&] { return classifier->prediction(file); }),
                 HasSubstr(folder / "train/box/" + name));
     EXPECT_THAT(messageOf<KBError>([&] { return classifier->predictions({whole.at("box")[0], file}); }),

@@ -29,11 +29,13 @@ struct _ImageUtilities {
   /// `QuenfoldError::generic` is thrown.
   [[nodiscard]] static LabeledFiles usableImages(LabeledFiles images);
 
-  /// The `usableImages` of each label of `source`.
+  /// The `usableImages` of each label of `source`: of the files with an image's extension, readable or not, so that
+  /// one that cannot be read is logged with the reason.
   [[nodiscard]] static LabeledFiles getImageURLsAndLabels(const _ImageDataSource& source);
 
   /// Every entry of the subfolders of `folder` that is not hidden, be it an image or not. Without subfolders, the
-  /// folder's own files with an image's extension; throws `QuenfoldError::generic` if there is none. Of the folder's
+  /// folder's own files with an image's extension, readable or not, as `validateImageURLs` tells; throws
+  /// `QuenfoldError::generic` if there is none. Of the folder's
   /// other files, those of a known type are logged as skipped, but for `annotations`, which is read all the same.
   [[nodiscard]] static std::vector<URL> getImageURLs(const URL& folder,
                                                      const std::optional<URL>& annotations = std::nullopt);
