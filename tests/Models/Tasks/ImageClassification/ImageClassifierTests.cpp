@@ -218,6 +218,11 @@ TEST_F(ImageClassifier, LeavesOutWhatIsNoUsableImageWithItsReasonAndThrowsOnlyFo
   LabeledFiles given = whole;
   given["box"].insert(given["box"].end(), unusable.begin(), unusable.end());
   EXPECT_EQ(noticesIn(outputOf([&] { return VxImageClassifier(given, {tinyNetwork()}); })), notices);
+  std::optional<VxImageClassifier> validated;
+  EXPECT_EQ(
+      noticesIn(outputOf([&] { validated.emplace(whole, ModelParameters{tinyNetwork(), Validation::from(given)}); })),
+      notices);
+  EXPECT_EQ(exampleCountOf(validated->validationMetrics()), 6);
   VxClassifierMetrics metrics;
   EXPECT_EQ(noticesIn(outputOf([&] { metrics = classifier->evaluation(source); })), notices);
   EXPECT_EQ(exampleCountOf(metrics), 6);
