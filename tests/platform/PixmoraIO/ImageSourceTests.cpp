@@ -233,6 +233,9 @@ TEST_F(ImageSource, RefusesAPictureTooLargeToUseBeforeDecodingIt) {
 }
 
 TEST_F(ImageSource, NamesAFileThatMemoryRunsOutFor) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "The address sanitizer ends the process where memory runs out.";
+#endif
   const PXImageSource source(fileWith(pngOf({{{0}, {255}, {255}, {0}}}, {PNG_COLOR_TYPE_GRAY, 8, 0, "", 8000, 8000})));
   const AddressSpaceLimit limit(64 << 20);  // a quarter of what its pixels take
   EXPECT_THAT(messageOf<KBError>([&] { return source.image(); }),
