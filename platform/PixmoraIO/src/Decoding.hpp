@@ -36,24 +36,35 @@ struct Decoder {
   Header (*readHeader)(std::string_view file);
   /// The pixels as they are stored, or, where the format makes that cheap, up to `reduction` times fewer each way.
   Pixels (*decode)(std::string_view file, std::size_t reduction);
+  /// Refuses, without decoding a pixel, what `decode` would refuse: a picture cut short or damaged in its structure
+  /// (its chunks or markers, up to the end that the format marks), or one that could not be decoded in the memory it
+  /// is given. Damage within the compressed pixels themselves only decoding finds.
+  void (*verify)(std::string_view file);
 };
 
 extern const Decoder jpegDecoder;
 extern const Decoder pngDecoder;
 
-/// The most pixels that a picture may have, so that its side and area are safe to compute with.
-inline constexpr std::size_t mostStoredPixels = std::size_t{1} << 32;
+/// The most pixels that a picture may have: 16384 by 16384. Models use a few hundred pixels a side, so a larger picture
+/// would only cost its decoding, which reads every stored pixel even where it is scaled down: tens of seconds for 2^32.
+inline constexpr std::size_t mostStoredPixels = std::size_t{1} << 28;
 /// The most pixels of a PNG picture that are decoded into memory at once: 256 MB. A larger one is read only scaled
 /// down. A JPEG picture may have twice as many.
 inline constexpr std::size_t mostDecodedPixels = std::size_t{1} << 26;
 inline constexpr std::size_t mostDecodedJpegPixels = std::size_t{1} << 27;
 
-/// Refuses a picture of more than `mostStoredPixels`, or of more than its file could possibly hold.
-inline void requireCredible(const Header& header, std::size_t mostPixelsInFile) {
+/// Refuses a picture of more pixels than its `fileSize` bytes could possibly hold, at `mostPixelsInByte`, or than
+/// `mostStoredPixels`, before anything is allocated for it.
+inline void requireCredible(const Header& header, std::size_t fileSize, std::size_t mostPixelsInByte) {
+  const std::string size = std::to_string(header.width) + " by " + std::to_string(header.height) + " pixels";
+  // The decoders keep each side below 2^20, and a file below 2^29 bytes, so that the products cannot overflow.
   const std::size_t pixels = header.width * header.height;
-  if (pixels > mostStoredPixels || pixels > mostPixelsInFile) {
-    throw KBError("it claims to be " + std::to_string(header.width) + " by " + std::to_string(header.height) +
-                  " pixels, which is too large");
+  if (pixels > fileSize * mostPixelsInByte) {
+    throw KBError("it claims to be " + size + ", more than its " + std::to_string(fileSize) + " bytes can hold");
+  }
+  if (pixels > mostStoredPixels) {
+    throw KBError("it claims to be " + size + ", more than the " + std::to_string(mostStoredPixels) +
+                  " (16384 by 16384) that are read of an image");
   }
 }
 

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <limits>
+#include <new>
 #include <utility>
 
 #include <Kembrik/Error.hpp>
@@ -24,12 +25,29 @@ const Decoder& decoderFor(std::string_view contents) {
   throw KBError("it is neither a JPEG nor a PNG file");
 }
 
-/// The result of `work`, whose bare reason for failing is made a sentence about the file.
+/// The result of `work`, whose bare reason for failing is made a sentence about the file. Memory that runs out is such
+/// a reason too.
 auto naming(const std::string& path, auto work) {
   try {
     return work();
   } catch (const KBError& refusal) {
     throw KBError("The image '" + path + "' cannot be decoded: " + refusal.what() + ".");
+  } catch (const std::bad_alloc&) {
+    throw KBError("The image '" + path + "' cannot be decoded: memory ran out while it was decoded.");
+  }
+}
+
+/// The file at `path`, opened, with a failure made a sentence about the image.
+kembrik::InputFile opened(const std::string& path) {
+  try {
+    return kembrik::InputFile(path);
+  } catch (const KBError& failure) {
+    // The file's own reason follows its path.
+    const std::string prefix = "Cannot read '" + path + "': ";
+    std::string reason = failure.what();
+    if (reason.starts_with(prefix)) reason.erase(0, prefix.size());
+    if (reason.ends_with('.')) reason.pop_back();
+    throw KBError("The image '" + path + "' cannot be read: " + reason + ".");
   }
 }
 
@@ -43,19 +61,23 @@ std::string firstBytes(const kembrik::InputFile& file, std::uint64_t count) {
 
 PXImageSource::PXImageSource(const URL& url) : path_(url.path()) {
   if (!url.isFileURL()) throw KBError("The image '" + url.absoluteString() + "' is not a file.");
-  const kembrik::InputFile file(path_);
+  const kembrik::InputFile file = opened(path_);
   const std::string signature = firstBytes(file, longestSignature);
   naming(path_, [&] {
     decoderFor(signature);
     if (file.size() > largestFile) throw KBError("the file is too large");
+    contents_ = firstBytes(file, largestFile);
   });
-  contents_ = firstBytes(file, largestFile);
 }
 
 PXImageProperties PXImageSource::properties() const {
   Header header = naming(path_, [&] { return decoderFor(contents_).readHeader(contents_); });
   if (header.orientation.transposed) std::swap(header.width, header.height);
   return {static_cast<std::int64_t>(header.width), static_cast<std::int64_t>(header.height)};
+}
+
+void PXImageSource::verify() const {
+  naming(path_, [&] { decoderFor(contents_).verify(contents_); });
 }
 
 PXImage PXImageSource::image() const { return reducedImage(std::numeric_limits<std::size_t>::max()); }

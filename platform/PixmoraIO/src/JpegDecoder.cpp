@@ -11,8 +11,11 @@
 namespace quenfold::pixmora {
 namespace {
 
-constexpr std::size_t mostPixelsInByte = 1024;  // twice the best case, which is one bit for a block of 64
-constexpr long mostWorkingBytes = 256L << 20;   // a progressive file is held whole while it is decoded
+/// Huffman codes take at least one bit for each block of 8 by 8 pixels. Arithmetic ones can take less, and are
+/// allowed twice as many.
+constexpr std::size_t mostPixelsInByte = 512;
+constexpr std::size_t mostPixelsInArithmeticByte = 1024;
+constexpr long mostWorkingBytes = 256L << 20;  // a progressive file is held whole while it is decoded
 constexpr int mostScans = 100;
 constexpr std::size_t greatestReduction = 8;
 constexpr int exifMarker = JPEG_APP0 + 1;
@@ -35,12 +38,44 @@ constexpr std::array losses{JWRN_JPEG_EOF, JWRN_HIT_MARKER, JWRN_HUFF_BAD_CODE, 
 }
 
 void onMessage(j_common_ptr state, int level) {
-  if (level < 0 && std::ranges::find(losses, state->err->msg_code) != losses.end()) onError(state);
+  if (level >= 0 || std::ranges::find(losses, state->err->msg_code) == losses.end()) return;
+  if (state->err->msg_code == JWRN_JPEG_EOF) static_cast<Escape*>(state->client_data)->fail("it ends too early");
+  onError(state);
 }
 
 void onProgress(j_common_ptr state) {
   if (reinterpret_cast<j_decompress_ptr>(state)->input_scan_number > mostScans) {
     static_cast<Escape*>(state->client_data)->fail("it has too many scans");
+  }
+}
+
+/// Whether the file holds all that the decoder reads: the end marker of a file of several scans, whose every scan is
+/// read, or else the marker that ends its one scan. Each marker's segment is skipped by its length, and the compressed
+/// data of a scan up to the next marker; bytes between markers are passed over, as the decoder does. Throws for a file
+/// that surely ends too early. A file of one scan that ends within it may still hold enough, which only decoding tells:
+/// that gives false.
+bool holdsWholeScans(std::string_view file, bool multipleScans) {
+  constexpr auto marker = '\xff';
+  bool scanning = false;
+  for (std::size_t at = 2;;) {  // after the start marker
+    at = file.find(marker, at);
+    while (at < file.size() && file[at] == marker) ++at;
+    if (at >= file.size()) {
+      if (scanning && !multipleScans) return false;
+      throw KBError("it ends too early");
+    }
+    const auto code = static_cast<unsigned char>(file[at++]);
+    const bool standalone = code == 0 || code == 1 || (code >= 0xd0 && code <= 0xd7);  // in scan data, restarts
+    if (code == 0xd9 || (!standalone && scanning && !multipleScans)) return true;
+    if (standalone) continue;
+    if (file.size() - at < 2) throw KBError("it ends too early");
+    // The decoder takes a length below 2 as no data, and the bytes that follow as any others between markers.
+    const std::size_t length =
+        std::max<std::size_t>(2, static_cast<std::size_t>(static_cast<unsigned char>(file[at])) << 8 |
+                                     static_cast<unsigned char>(file[at + 1]));
+    if (length > file.size() - at) throw KBError("it ends too early");
+    at += length;
+    scanning = scanning || code == 0xda;
   }
 }
 
@@ -70,10 +105,34 @@ class JpegReader {
       jpeg_save_markers(&state_, exifMarker, 0xffff);
       jpeg_read_header(&state_, TRUE);
     });
-    requireCredible(header(), file.size() * mostPixelsInByte);
+    requireCredible(header(), file.size(), state_.arith_code ? mostPixelsInArithmeticByte : mostPixelsInByte);
   }
 
   Header header() const { return {state_.image_width, state_.image_height, orientation()}; }
+
+  /// Whether the file has several scans, which the decoder reads to the end marker, holding their coefficients whole.
+  bool hasMultipleScans() {
+    bool multipleScans = false;
+    escape_.attempt([&] { multipleScans = jpeg_has_multiple_scans(&state_) != FALSE; });
+    return multipleScans;
+  }
+
+  /// Refuses a file of several scans whose coefficients exceed the working memory.
+  void requireWorkingMemory() {
+    if (!hasMultipleScans()) return;
+    std::size_t bytes = 0;
+    for (int index = 0; index < state_.num_components; ++index) {
+      const jpeg_component_info& component = state_.comp_info[index];
+      const auto roundedUp = [](std::size_t count, int unit) {
+        return (count + static_cast<std::size_t>(unit) - 1) / static_cast<std::size_t>(unit) * unit;
+      };
+      bytes += roundedUp(component.width_in_blocks, component.h_samp_factor) *
+               roundedUp(component.height_in_blocks, component.v_samp_factor) * sizeof(JBLOCK);
+    }
+    if (bytes > static_cast<std::size_t>(mostWorkingBytes))
+      throw KBError("it is " + std::to_string(state_.image_width) + " by " + std::to_string(state_.image_height) +
+                    " pixels, which is too large to decode in " + std::to_string(mostWorkingBytes >> 20) + " MB");
+  }
 
   Pixels decode(std::size_t reduction) {
     const bool inks = state_.jpeg_color_space == JCS_CMYK || state_.jpeg_color_space == JCS_YCCK;
@@ -120,6 +179,12 @@ class JpegReader {
 constinit const Decoder jpegDecoder{
     .signature = "\xff\xd8\xff",
     .readHeader = [](std::string_view file) { return JpegReader(file).header(); },
-    .decode = [](std::string_view file, std::size_t reduction) { return JpegReader(file).decode(reduction); }};
+    .decode = [](std::string_view file, std::size_t reduction) { return JpegReader(file).decode(reduction); },
+    .verify =
+        [](std::string_view file) {
+          JpegReader reader(file);
+          reader.requireWorkingMemory();
+          if (!holdsWholeScans(file, reader.hasMultipleScans())) static_cast<void>(reader.decode(greatestReduction));
+        }};
 
 }  // namespace quenfold::pixmora

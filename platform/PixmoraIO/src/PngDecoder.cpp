@@ -1,7 +1,10 @@
 #include <algorithm>
 #include <new>
+#include <string>
+#include <vector>
 
 #include <png.h>
+#include <zlib.h>
 
 #include "Decoding.hpp"
 
@@ -9,6 +12,70 @@ namespace quenfold::pixmora {
 namespace {
 
 constexpr std::size_t mostPixelsInByte = 8 * 1032;  // one bit a pixel, at the best that deflate can do
+constexpr std::size_t signatureSize = 8;
+constexpr std::size_t chunkFrame = 12;  // the length, the type and the checksum
+
+std::uint32_t bigEndianAt(std::string_view bytes, std::size_t offset) {
+  std::uint32_t value = 0;
+  for (std::size_t index = 0; index < 4; ++index)
+    value = value << 8 | static_cast<unsigned char>(bytes[offset + index]);
+  return value;
+}
+
+/// Whether `stream`, the pixel data, inflates to at least `needed` bytes, as many as the decoder reads. It is inflated
+/// into a scratch buffer, no further than that.
+bool inflatesToAtLeast(const std::string& stream, std::size_t needed) {
+  z_stream inflation{};
+  if (inflateInit(&inflation) != Z_OK) throw std::bad_alloc();
+  std::vector<Bytef> scratch(std::size_t{1} << 16);
+  inflation.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data()));
+  inflation.avail_in = static_cast<uInt>(stream.size());
+  std::size_t inflated = 0;
+  for (int status = Z_OK; status == Z_OK && inflated < needed;) {
+    inflation.next_out = scratch.data();
+    inflation.avail_out = static_cast<uInt>(scratch.size());
+    status = inflate(&inflation, Z_NO_FLUSH);
+    inflated += scratch.size() - inflation.avail_out;
+  }
+  inflateEnd(&inflation);
+  return inflated >= needed;
+}
+
+/// The pixel data of every chunk that holds them, as far as the file holds it.
+std::string pixelDataOf(std::string_view file) {
+  std::string pixels;
+  for (std::size_t at = signatureSize; file.size() - at >= 8; at += chunkFrame + bigEndianAt(file, at)) {
+    if (file.substr(at + 4, 4) == "IDAT") pixels.append(file.substr(at + 8, bigEndianAt(file, at)));
+    if (file.size() - at < chunkFrame + std::size_t{bigEndianAt(file, at)}) break;
+  }
+  return pixels;
+}
+
+/// Refuses a file whose chunks do not follow each other whole from the signature to the end of its pixel data, or one
+/// of whose critical chunks there fails its checksum, as the decoder would. The pixels lie in chunks, so a file cut
+/// short is found. The decoder reads nothing after the pixel data, so neither is this. A file that ends while they may
+/// still go on is refused only if they do not inflate to the `storedBytes` that the decoder reads, which only then is
+/// tried.
+void requireWholeChunks(std::string_view file, std::size_t storedBytes) {
+  bool holdsPixels = false;
+  for (std::size_t at = signatureSize;;) {
+    const std::size_t rest = file.size() - at;
+    if (rest < chunkFrame || bigEndianAt(file, at) > rest - chunkFrame) {
+      if (!holdsPixels || !inflatesToAtLeast(pixelDataOf(file), storedBytes)) throw KBError("it ends too early");
+      return;
+    }
+    const std::string_view typed = file.substr(at + 4, 4 + bigEndianAt(file, at));
+    const std::string_view type = typed.substr(0, 4);
+    if (holdsPixels && type != "IDAT") return;
+    const bool critical = (type[0] & 0x20) == 0;
+    const auto sum = crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()));
+    if (critical && sum != bigEndianAt(file, at + 4 + typed.size()))
+      throw KBError("its chunk '" + std::string(type) + "' is damaged");
+    if (type == "IEND") throw KBError("it holds no pixels");
+    holdsPixels = type == "IDAT";
+    at += chunkFrame + typed.size() - 4;
+  }
+}
 
 [[noreturn]] void onError(png_structp png, png_const_charp reason) {
   static_cast<Escape*>(png_get_error_ptr(png))->fail(reason);
@@ -67,7 +134,31 @@ class PngReader {
       skipUnusedChunks();
       png_read_info(state_.png, state_.info);
     });
-    requireCredible(header(), file.size() * mostPixelsInByte);
+    requireCredible(header(), file.size(), mostPixelsInByte);
+  }
+
+  bool interlaced() const { return png_get_interlace_type(state_.png, state_.info) != PNG_INTERLACE_NONE; }
+
+  /// The bytes of filtered rows, each with its filter's byte, that the pixel data inflate to.
+  std::size_t storedBytes() const {
+    const std::size_t width = png_get_image_width(state_.png, state_.info);
+    const std::size_t height = png_get_image_height(state_.png, state_.info);
+    const std::size_t depth =
+        std::size_t{png_get_bit_depth(state_.png, state_.info)} * png_get_channels(state_.png, state_.info);
+    const auto rowBytes = [&](std::size_t columns) { return columns == 0 ? 0 : 1 + (columns * depth + 7) / 8; };
+    if (!interlaced()) return height * rowBytes(width);
+    std::size_t bytes = 0;
+    for (int pass = 0; pass < 7; ++pass)  // an empty pass is left out
+      bytes += PNG_PASS_ROWS(height, pass) * rowBytes(PNG_PASS_COLS(width, pass));
+    return bytes;
+  }
+
+  /// Refuses a picture that `decode` would have to hold whole but cannot.
+  void requireDecodableWhole() const {
+    const Header stored = header();
+    if (interlaced())
+      requireDecodable(stored, stored.width * stored.height, mostDecodedPixels,
+                       "to decode, as its interlacing needs all of it at once");
   }
 
   Header header() const {
@@ -83,11 +174,8 @@ class PngReader {
   /// interlaced picture fill the whole of it.
   Pixels decode(std::size_t reduction) {
     const Header stored = header();
-    const bool interlaced = png_get_interlace_type(state_.png, state_.info) != PNG_INTERLACE_NONE;
-    if (interlaced)
-      requireDecodable(stored, stored.width * stored.height, mostDecodedPixels,
-                       "to decode, as its interlacing needs all of it at once");
-    if (interlaced || stored.width * stored.height <= mostDecodedPixels) reduction = 1;
+    requireDecodableWhole();
+    if (interlaced() || stored.width * stored.height <= mostDecodedPixels) reduction = 1;
     const std::size_t rowSize = stored.width * Pixels::channels;
     Pixels pixels{(stored.width + reduction - 1) / reduction, (stored.height + reduction - 1) / reduction, {}};
     requireDecodable(stored, pixels.width * pixels.height, mostDecodedPixels);
@@ -142,6 +230,12 @@ class PngReader {
 constinit const Decoder pngDecoder{
     .signature = "\x89PNG\r\n\x1a\n",
     .readHeader = [](std::string_view file) { return PngReader(file).header(); },
-    .decode = [](std::string_view file, std::size_t reduction) { return PngReader(file).decode(reduction); }};
+    .decode = [](std::string_view file, std::size_t reduction) { return PngReader(file).decode(reduction); },
+    .verify =
+        [](std::string_view file) {
+          const PngReader reader(file);
+          reader.requireDecodableWhole();
+          requireWholeChunks(file, reader.storedBytes());
+        }};
 
 }  // namespace quenfold::pixmora

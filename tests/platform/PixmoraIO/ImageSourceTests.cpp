@@ -1,4 +1,9 @@
+#include <fstream>
+#include <functional>
 #include <string>
+
+#include <sys/resource.h>
+#include <zlib.h>
 
 #include <Kembrik/Error.hpp>
 #include <PixmoraIO/ImageSource.hpp>
@@ -30,6 +35,43 @@ std::string quartersOf(const PXImage& image) {
   return letters;
 }
 
+std::string bigEndian(std::uint32_t value) {
+  return {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
+          static_cast<char>(value)};
+}
+
+/// A chunk of a PNG file, with its right checksum.
+std::string chunk(const std::string& type, const std::string& content) {
+  const std::string typed = type + content;
+  const auto sum = crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()));
+  return bigEndian(static_cast<std::uint32_t>(content.size())) + typed + bigEndian(static_cast<std::uint32_t>(sum));
+}
+
+/// A PNG file of one bit a pixel whose header declares `width` by `height` and whose pixel data are `data`.
+std::string declaredPng(std::uint32_t width, std::uint32_t height, const std::string& data) {
+  using namespace std::string_literals;
+  return "\x89PNG\r\n\x1a\n"s + chunk("IHDR", bigEndian(width) + bigEndian(height) + "\x01\0\0\0\0"s) +
+         chunk("IDAT", data) + chunk("IEND", "");
+}
+
+/// While it lives, the process may take only `room` more bytes of address space than it has.
+class AddressSpaceLimit {
+ public:
+  explicit AddressSpaceLimit(rlim_t room) {
+    getrlimit(RLIMIT_AS, &previous_);
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlimit small{static_cast<rlim_t>(pages) * 4096 + room, previous_.rlim_max};
+    setrlimit(RLIMIT_AS, &small);
+  }
+  AddressSpaceLimit(const AddressSpaceLimit&) = delete;
+  AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
+  ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &previous_); }
+
+ private:
+  rlimit previous_{};
+};
+
 class ImageSource : public testing::Test {
  protected:
   URL fileWith(const std::string& contents) const { return folder.write("picture", contents); }
@@ -57,7 +99,9 @@ TEST_F(ImageSource, DecodesTheUsualFormsOfJpegAndPng) {
        pngOf({{{0, 255, 255, 0}, {255, 0, 255, 0}, {9, 9, 0, 0}, {128, 0, 255, 0}}}, {PNG_COLOR_TYPE_GA, 16}), "kw-?"},
   };
   for (const auto& [form, file, quarters] : cases) {
-    EXPECT_EQ(quartersOf(PXImageSource(fileWith(file)).image()), quarters) << form;
+    const PXImageSource source(fileWith(file));
+    EXPECT_NO_THROW(source.verify()) << form;
+    EXPECT_EQ(quartersOf(source.image()), quarters) << form;
   }
 }
 
@@ -126,12 +170,76 @@ TEST_F(ImageSource, GivesNoPropertiesForWhatIsNoCredibleImage) {
   }
 }
 
-TEST_F(ImageSource, NamesAFileWhoseDamageOnlyDecodingShows) {
-  for (const std::string& whole : {jpegOf(primaries), jpegOf(primaries, {.progressive = true}), pngOf(primaries)}) {
-    const PXImageSource source(fileWith(whole.substr(0, whole.size() - 30)));
-    EXPECT_EQ(source.properties().pixelHeight, 32);
-    EXPECT_THAT(messageOf<KBError>([&] { return source.image(); }), HasSubstr(folder / "picture"));
+TEST_F(ImageSource, FindsAFileCutShortOrDamagedWithoutDecodingIt) {
+  const JpegForm large{.width = 320, .height = 240};
+  const std::string png = pngOf(primaries, {.width = 320, .height = 240});
+  std::string flipped = png;
+  flipped[png.find("IDAT") + 40] ^= 1;
+  // The pixel data of a file that ends between two chunks of them.
+  const std::size_t pixels = png.find("IDAT") - 4;
+  const std::string data = png.substr(pixels + 8, png.size() - pixels - 24);
+  const std::string betweenChunks = png.substr(0, pixels) + chunk("IDAT", data.substr(0, data.size() / 2));
+  const struct {
+    const char* form;
+    std::string file;
+    const char* reason;
+  } cases[] = {
+      {"JPEG cut at 80 %", jpegOf(primaries, large).substr(0, jpegOf(primaries, large).size() * 4 / 5),
+       "ends too early"},
+      {"progressive JPEG cut short", jpegOf(primaries, {.progressive = true}).substr(0, 500), "ends too early"},
+      {"JPEG without its last 30 bytes", jpegOf(primaries).substr(0, jpegOf(primaries).size() - 30), "ends too early"},
+      {"PNG cut in half", png.substr(0, png.size() / 2), "ends too early"},
+      {"JPEG without its end marker", jpegOf(primaries).substr(0, jpegOf(primaries).size() - 2), "ends too early"},
+      {"PNG cut between chunks", betweenChunks, "ends too early"},
+      {"PNG of a damaged pixel chunk", flipped, "its chunk 'IDAT' is damaged"},
+  };
+  for (const auto& [form, file, reason] : cases) {
+    const PXImageSource source(fileWith(file));
+    EXPECT_EQ(source.properties().pixelWidth, std::string(form).starts_with("JPEG c") || form[0] == 'P' ? 320 : 64)
+        << form;
+    const std::string message = messageOf<KBError>([&] { source.verify(); });
+    EXPECT_THAT(message, AllOf(HasSubstr(folder / "picture"), HasSubstr(reason))) << form;
+    EXPECT_THAT(messageOf<KBError>([&] { return source.image(); }), HasSubstr(folder / "picture")) << form;
   }
+  // The decoder needs nothing after the pixels.
+  for (const std::string& whole :
+       {png, pngOf(primaries, {.interlace = PNG_INTERLACE_ADAM7, .width = 33, .height = 7}),
+        pngOf({{{0}, {1}, {1}, {0}}}, {PNG_COLOR_TYPE_GRAY, 1, PNG_INTERLACE_ADAM7, "", 13, 3})}) {
+    const PXImageSource withoutEnd(fileWith(whole.substr(0, whole.size() - 12)));
+    EXPECT_NO_THROW(withoutEnd.verify());
+    EXPECT_NO_THROW(static_cast<void>(withoutEnd.image()));
+  }
+}
+
+TEST_F(ImageSource, RefusesAPictureTooLargeToUseBeforeDecodingIt) {
+  // Sizes that the file's bytes could hold, of one bit a pixel.
+  const PXImageSource huge(fileWith(declaredPng(16385, 16384, std::string(40000, '\0'))));
+  for (const auto& attempt : {std::function<void()>([&] { static_cast<void>(huge.properties()); }),
+                              std::function<void()>([&] { huge.verify(); }),
+                              std::function<void()>([&] { static_cast<void>(huge.reducedImage(300)); })}) {
+    EXPECT_THAT(messageOf<KBError>(attempt),
+                AllOf(HasSubstr(folder / "picture"), HasSubstr("16385 by 16384 pixels"),
+                      HasSubstr("more than the 268435456 (16384 by 16384) that are read")));
+  }
+  // A size far beyond what the bytes can hold is refused for that.
+  const PXImageSource hollow(fileWith(declaredPng(65536, 65536, std::string(1000, '\0'))));
+  EXPECT_THAT(messageOf<KBError>([&] { hollow.verify(); }),
+              HasSubstr("claims to be 65536 by 65536 pixels, more than its 1057 bytes can hold"));
+  std::string jpeg = jpegOf(primaries);  // of Huffman codes, at least a bit for each block of 64 pixels
+  jpeg.replace(jpeg.find("\xff\xc0") + 5, 4, "\x03\xe8\x03\xe8");  // 1000 by 1000
+  EXPECT_LT(jpeg.size() * 512, 1000000U);
+  EXPECT_THAT(messageOf<KBError>([&] { return PXImageSource(fileWith(jpeg)).properties(); }),
+              HasSubstr("claims to be 1000 by 1000 pixels, more than its"));
+}
+
+TEST_F(ImageSource, NamesAFileThatMemoryRunsOutFor) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "The address sanitizer ends the process where memory runs out.";
+#endif
+  const PXImageSource source(fileWith(pngOf({{{0}, {255}, {255}, {0}}}, {PNG_COLOR_TYPE_GRAY, 8, 0, "", 8000, 8000})));
+  const AddressSpaceLimit limit(64 << 20);  // a quarter of what its pixels take
+  EXPECT_THAT(messageOf<KBError>([&] { return source.image(); }),
+              AllOf(HasSubstr(folder / "picture"), HasSubstr("memory ran out")));
 }
 
 }  // namespace

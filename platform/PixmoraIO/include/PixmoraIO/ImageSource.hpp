@@ -20,14 +20,24 @@ struct PXImageProperties {
 /// Failures throw a `KBError` that names the file. Any number of threads can use a source at once.
 class PXImageSource {
  public:
-  /// Reads the file, without decoding it. Throws if it cannot be read or is of neither format.
+  /// Reads the file, without decoding it. Throws if it cannot be read, saying why, or is of neither format.
   explicit PXImageSource(const URL& url);
 
-  /// The picture's size. Throws if the header is damaged, or claims more pixels than the file could hold or than 2^32.
+  /// The picture's size. Throws if the header is damaged, or claims more pixels than the file could hold or than 2^28
+  /// (16384 by 16384): a model uses a few hundred pixels a side, and decoding reads every pixel that is stored.
   [[nodiscard]] PXImageProperties properties() const;
 
-  /// The whole picture, upright. Colour profiles are not applied. Throws if the file is damaged, and, saying that it is
-  /// too large and what its size is, for more pixels than are decoded at once: 2^27 of a JPEG file, 2^26 of a PNG file.
+  /// Throws, as `reducedImage` would, for a file that is cut short or damaged in its structure, and for a picture too
+  /// large as `reducedImage` says, but without decoding its pixels: it passes over the file's bytes once. A PNG file's
+  /// chunks must be whole and match their checksums up to the end of its pixel data, and a JPEG file must reach its end
+  /// marker, or, of one scan, the marker after it. Only where the file ends so that its pixel data might still suffice
+  /// are they inflated, or the JPEG file decoded at an eighth of its size, to tell. Damage inside the compressed pixels
+  /// of a well-formed file shows only when it is decoded.
+  void verify() const;
+
+  /// The whole picture, upright. Colour profiles are not applied. Throws if the file is damaged or memory runs out,
+  /// and, saying that it is too large and what its size is, for more pixels than are decoded at once: 2^27 of a JPEG
+  /// file, 2^26 of a PNG file.
   [[nodiscard]] PXImage image() const;
 
   /// The same picture, for a caller that will scale it down: a large JPEG file is decoded at a half, a quarter or an

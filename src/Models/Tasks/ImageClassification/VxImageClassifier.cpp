@@ -22,6 +22,15 @@ std::shared_ptr<_Model> trained(const VxDataTable& table, const VxImageClassifie
                                   std::vector<std::string>{defaultImageColumnName}, options);
 }
 
+/// `images`, once they are known to be of at least two labels. Otherwise `QuenfoldError::type` says so of `origin`,
+/// where they were found.
+const LabeledFiles& ofTwoLabels(const LabeledFiles& images, const std::string& origin) {
+  if (images.size() >= 2) return images;
+  const std::string held =
+      images.empty() ? " holds no images" : " holds images of only one label, '" + images.begin()->first + "'";
+  throw QuenfoldError::type(origin + held + ", but a classifier needs images of at least 2 labels.");
+}
+
 /// The label of the first observation, if every one of them is a classification.
 std::string bestLabelOf(const OTInferraRequest& request) {
   const auto& results = request.results();
@@ -51,12 +60,17 @@ void reportUnknownLabels(const LabeledFiles& images, const std::vector<std::stri
 }  // namespace
 
 VxImageClassifier::VxImageClassifier(const LabeledFiles& trainingData, const ModelParameters& parameters)
-    : _TrainerWithParameters(trained(generateImageTable(trainingData), parameters), parameters) {
-  for (const auto& [label, files] : trainingData) classNames_.push_back(label);
-}
+    : VxImageClassifier(_ImageUtilities::usableImages(trainingData), parameters, "The training data") {}
 
 VxImageClassifier::VxImageClassifier(const DataSource& trainingData, const ModelParameters& parameters)
-    : VxImageClassifier(trainingData.labeledImages(), parameters) {}
+    : VxImageClassifier(trainingData.labeledImages(), parameters, "The folder '" + trainingData.folder().path() + "'") {
+}
+
+VxImageClassifier::VxImageClassifier(const LabeledFiles& usable, const ModelParameters& parameters,
+                                     const std::string& origin)
+    : _TrainerWithParameters(trained(generateImageTable(ofTwoLabels(usable, origin)), parameters), parameters) {
+  for (const auto& [label, files] : usable) classNames_.push_back(label);
+}
 
 VxImageClassifier::VxImageClassifier(std::shared_ptr<_Model> model)
     : _TrainerWithParameters(std::move(model), defaultParameters()) {}

@@ -1,6 +1,7 @@
 #include <quenfold/DataTables/_ResultType.hpp>
 #include <quenfold/Models/SupportedVersion.hpp>
 #include <quenfold/Models/Tasks/ImageClassification/_ImageClassifierParameters.hpp>
+#include <quenfold/Models/Tasks/ImageClassification/_ImageUtilities.hpp>
 #include <quenfold/Wrappers/Vocabulary.hpp>
 
 #include "Models/Tasks/ImageClassification/ImageTable.hpp"
@@ -9,7 +10,12 @@ namespace quenfold {
 namespace {
 
 struct TableOf {
-  VxDataTable operator()(const LabeledFiles& images) const { return generateImageTable(images); }
+  /// Of validation images that the caller lists, only the usable ones, as of those of a data source.
+  VxDataTable operator()(const LabeledFiles& images) const {
+    LabeledFiles usable;
+    for (const auto& [label, files] : images) usable[label] = _ImageUtilities::validateImageURLs(files);
+    return generateImageTable(usable);
+  }
   VxDataTable operator()(const _ImageDataSource& source) const { return generateImageTable(source.labeledImages()); }
 };
 

@@ -2,6 +2,7 @@
 #include <iterator>
 #include <string>
 
+#include <Kembrik/Error.hpp>
 #include <PixmoraIO/ImageSource.hpp>
 
 #include <quenfold/Models/Tasks/ImageClassification/_ImageUtilities.hpp>
@@ -9,6 +10,43 @@
 #include <quenfold/Wrappers/QuenfoldError.hpp>
 
 namespace quenfold {
+namespace {
+
+/// Whether `file` is named as an image. A file named as another known kind is logged as skipped.
+bool isNamedAsImage(const URL& file) {
+  const auto type = TYTypeCreatePreferredIdentifierForTag(kTYTagClassFilenameExtension, file.pathExtension());
+  if (!type) return false;
+  if (TYTypeConformsTo(*type, kTYTypeImage)) return true;
+  log("Skipped file " + file.path() + ".", KBLogType::info);
+  return false;
+}
+
+/// The files of `folder` that are named as images, whether they can be read or not, so that the check of each says
+/// why one cannot.
+std::vector<URL> imagesIn(const URL& folder) {
+  std::vector<URL> entries = _FileUtilities::getNonHiddenFilesInDirectory(folder);
+  std::erase_if(entries, [](const URL& entry) { return !isNamedAsImage(entry); });
+  return entries;
+}
+
+/// The images of each label of `source`, in either layout, as `_FileUtilities` collects files but for their check.
+LabeledFiles imagesByLabelOf(const _ImageDataSource& source) {
+  LabeledFiles images;
+  if (source.layout() == _ImageDataSource::Layout::labeledDirectories) {
+    std::vector<URL> labelFolders = _FileUtilities::getReadableSubdirectoriesOfDirectory(source.folder());
+    if (labelFolders.empty()) labelFolders.push_back(source.folder());
+    for (const URL& labelFolder : labelFolders) images[labelFolder.lastPathComponent()] = imagesIn(labelFolder);
+    return images;
+  }
+  for (const URL& file : imagesIn(source.folder())) {
+    // A file that got this far has an extension and is not hidden, so something stands before its first period.
+    const std::string name = file.lastPathComponent();
+    images[name.substr(0, name.find('.'))].push_back(file);
+  }
+  return images;
+}
+
+}  // namespace
 
 bool _ImageUtilities::isReadableImage(const URL& file) {
   const std::optional<PXImageSource> source = PXImageSourceCreateWithURL(file);
@@ -16,20 +54,20 @@ bool _ImageUtilities::isReadableImage(const URL& file) {
 }
 
 std::vector<URL> _ImageUtilities::validateImageURLs(const std::vector<URL>& files) {
-  std::vector<URL> readable;
+  std::vector<URL> usable;
   for (const URL& file : files) {
-    if (isReadableImage(file))
-      readable.push_back(file);
-    else
-      log("Skipped malformatted image file " + file.path() + ".", KBLogType::info);
+    // The structure of each file is checked without decoding it, so that its pixels are decoded once, by the model.
+    try {
+      PXImageSource(file).verify();
+      usable.push_back(file);
+    } catch (const KBError& error) {
+      log(std::string(error.what()) + " It is skipped.", KBLogType::info);
+    }
   }
-  return readable;
+  return usable;
 }
 
-LabeledFiles _ImageUtilities::getImageURLsAndLabels(const _ImageDataSource& source) {
-  LabeledFiles images = source.layout() == _ImageDataSource::Layout::labeledDirectories
-                            ? _FileUtilities::collectFilesLabeledByDirectoryName(source.folder(), kTYTypeImage)
-                            : _FileUtilities::collectFilesLabeledByFileName(source.folder(), kTYTypeImage);
+LabeledFiles _ImageUtilities::usableImages(LabeledFiles images) {
   std::size_t invalidCount = 0;
   for (auto& [label, files] : images) {
     const std::size_t listedCount = files.size();
@@ -48,15 +86,17 @@ LabeledFiles _ImageUtilities::getImageURLsAndLabels(const _ImageDataSource& sour
   return images;
 }
 
+LabeledFiles _ImageUtilities::getImageURLsAndLabels(const _ImageDataSource& source) {
+  return usableImages(imagesByLabelOf(source));
+}
+
 std::vector<URL> _ImageUtilities::getImageURLs(const URL& folder, const std::optional<URL>& annotations) {
   const std::vector<URL> subfolders = _FileUtilities::getReadableSubdirectoriesOfDirectory(folder);
   if (subfolders.empty()) {
     const auto place = [](const URL& file) { return file.resolvingSymlinksInPath().path(); };
     const std::optional<std::string> annotationPlace = annotations ? std::optional(place(*annotations)) : std::nullopt;
     std::vector<URL> images = _FileUtilities::getNonHiddenFilesInDirectory(folder);
-    std::erase_if(images, [&](const URL& entry) {
-      return place(entry) == annotationPlace || !_FileUtilities::isReadableFile(entry, kTYTypeImage);
-    });
+    std::erase_if(images, [&](const URL& entry) { return place(entry) == annotationPlace || !isNamedAsImage(entry); });
     if (images.empty()) throw QuenfoldError::generic("No readable image files in " + folder.path());
     return images;
   }

@@ -85,6 +85,16 @@ std::vector<std::string> resolvedPathsOf(const std::vector<URL>& files) {
   return paths;
 }
 
+/// Those of `listed` that a record names by its resolved path among `named`, once they are found usable. Each is
+/// checked, and named in a notice, by its own path, not by where its links lead.
+std::vector<URL> usableNamedImages(std::vector<URL> listed, const VxUntypedColumn& named) {
+  std::set<std::string> paths;
+  for (const VxDataValue& path : named)
+    if (const auto text = path.stringValue()) paths.insert(*text);
+  std::erase_if(listed, [&](const URL& file) { return !paths.contains(placeOf(file)); });
+  return _ImageUtilities::validateImageURLs(listed);
+}
+
 }  // namespace
 
 VxDataTable _ImageUtilities::getImageURLsAndObjectAnnotations(const _ObjectDetectionDataSource& source,
@@ -100,7 +110,9 @@ VxDataTable _ImageUtilities::getImageURLsAndObjectAnnotations(const _ObjectDetec
 
   // A property of the records that bears the name of the path is replaced, as the images are found by the path alone.
   table.setColumn(imagePathsOf(table[defaultFileNameColumnName], folder), defaultImagePathColumnName);
-  const VxDataTable images{{defaultImagePathColumnName, resolvedPathsOf(getImageURLs(folder, annotationFile))}};
+  const VxDataTable images{
+      {defaultImagePathColumnName,
+       resolvedPathsOf(usableNamedImages(getImageURLs(folder, annotationFile), table[defaultImagePathColumnName]))}};
   const VxDataTable joined = table.join(images, {defaultImagePathColumnName});
   if (!joined.isValid() || joined.size().rows == 0)
     throw QuenfoldError::generic("Empty table from specified data source");

@@ -1,6 +1,8 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 #include <Kembrik/Files.hpp>
 #include <Kembrik/Log.hpp>
 #include <Kembrik/Parallel.hpp>
@@ -15,6 +17,7 @@
 #include "Models/ModelRoad.hpp"
 #include "Models/Tasks/ImageClassification/ParameterConversion.hpp"
 #include "Support/DrawnShapes.hpp"
+#include "Support/Fifo.hpp"
 #include "Support/OnnxText.hpp"
 #include "Support/Outcomes.hpp"
 #include "Support/TemporaryFolder.hpp"
@@ -154,9 +157,6 @@ TEST_F(ImageClassifier, ASplitKeepsAnImageOfEachLabelToTrainOn) {
 
 TEST_F(ImageClassifier, RefusesWhatItCannotTrainOnAndSaysWhy) {
   const LabeledFiles images = drawn("train", 2).labeledImages();
-  const std::string whole = kembrik::readFile(images.at("box")[0].path());
-  LabeledFiles damaged = images;
-  damaged["box"].push_back(folder.write("cut.png", whole.substr(0, whole.size() - 30)));
   const VxImageClassifier classifier(images, {tinyNetwork()});
   classifier.write(folder / "other.vxmodel");
   const struct {
@@ -164,9 +164,10 @@ TEST_F(ImageClassifier, RefusesWhatItCannotTrainOnAndSaysWhy) {
     ModelParameters parameters;
     const char* reason;
   } cases[] = {
-      {{}, {}, "no rows"},
-      {{*images.begin()}, {}, "classLabel"},
-      {damaged, {}, "cut.png"},
+      {{}, {}, "The training data holds no images, but a classifier needs images of at least 2 labels."},
+      {{*images.begin()},
+       {},
+       "The training data holds images of only one label, 'box', but a classifier needs images of at least 2 labels."},
       {images, {.maxIterations = 0}, "max_iterations"},
       {images, {Extractor::nimbrel(0)}, "Revision 0 is not supported. Please try revision 1."},
       {images, {Extractor::nimbrel(2)}, "Revision 2 is not supported. Please try revision 1."},
@@ -177,9 +178,79 @@ TEST_F(ImageClassifier, RefusesWhatItCannotTrainOnAndSaysWhy) {
   };
   for (const auto& [files, parameters, reason] : cases)
     EXPECT_THAT(messageOf<QuenfoldError>([&] { return VxImageClassifier(files, parameters); }), HasSubstr(reason));
-  EXPECT_THAT(messageOf<KBError>([&] { return classifier.predictions(damaged["box"]); }), HasSubstr("cut.png"));
-  // Evaluation carries the same reason as training, with the file that could not be decoded.
-  EXPECT_THAT(classifier.evaluation(damaged).error().value().description(), HasSubstr("cut.png"));
+
+  // A folder of one label is named, with the label.
+  std::filesystem::create_directories(folder / "one/box");
+  std::filesystem::copy_file(images.at("box")[0].path(), folder / "one/box/a.png");
+  EXPECT_EQ(messageOf<QuenfoldError>([&] { return VxImageClassifier(DataSource::labeledDirectories(folder / "one")); }),
+            "The folder '" + folder / "one" +
+                "' holds images of only one label, 'box', but a classifier needs images of at least 2 labels.");
+}
+
+TEST_F(ImageClassifier, LeavesOutWhatIsNoUsableImageWithItsReasonAndThrowsOnlyForOneThatIsAskedAbout) {
+  const DataSource source = drawn("train", 3);
+  const LabeledFiles whole = source.labeledImages();
+  const std::string png = kembrik::readFile(whole.at("box")[0].path());
+  using namespace std::string_literals;
+  // Sizes that the file's bytes could hold, of one bit a pixel, but more than are read of an image.
+  const std::string huge = "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x40\x01\0\0\x40\0\x01\0\0\0\0\x6e\x71\x46\x17"s +
+                           "\0\0\x9c\x40IDAT"s + std::string(40000, '\0');
+  std::filesystem::create_directory(folder / "train/box/folder.png");
+  const Fifo pipe(folder / "train/box/pipe.png");
+  const struct {
+    std::string name;
+    std::string contents;
+    std::string reason;
+  } cases[] = {
+      {"cut.png", png.substr(0, png.size() / 2), "cannot be decoded: it ends too early."},
+      {"folder.png", "", "cannot be read: it is not a regular file."},
+      {"huge.png", huge,
+       "cannot be decoded: it claims to be 16385 by 16384 pixels, more than the 268435456 (16384 by 16384) that are "
+       "read of an image."},
+      {"locked.png", png, "cannot be read: Permission denied."},  // where the tests run as another than root
+      {"pipe.png", "", "cannot be read: it is not a regular file."},
+  };
+  std::string notices;
+  std::vector<URL> unusable;
+  for (const auto& [name, contents, reason] : cases) {
+    const bool locked = name == "locked.png";
+    if (locked && geteuid() == 0) continue;  // who reads it all the same
+    const std::string path = folder / ("train/box/" + name);
+    if (!contents.empty()) folder.write("train/box/" + name, contents);
+    if (locked) std::filesystem::permissions(path, std::filesystem::perms::none);
+    unusable.emplace_back(path);
+    notices += "The image '" + path + "' " + reason;
+  }
+  const auto noticesIn = [&](const std::string& output) {
+    std::string found;
+    for (std::size_t at = 0; (at = output.find("The image '", at)) != std::string::npos; at = output.find('\n', at))
+      found += output.substr(at, output.find(" It is skipped.", at) - at);
+    return found;
+  };
+
+  std::optional<VxImageClassifier> classifier;
+  EXPECT_EQ(noticesIn(outputOf([&] { classifier.emplace(source, ModelParameters{tinyNetwork()}); })), notices);
+  EXPECT_EQ(exampleCountOf(classifier->trainingMetrics()), 6);
+  LabeledFiles given = whole;
+  given["box"].insert(given["box"].end(), unusable.begin(), unusable.end());
+  EXPECT_EQ(noticesIn(outputOf([&] { return VxImageClassifier(given, {tinyNetwork()}); })), notices);
+  std::optional<VxImageClassifier> validated;
+  EXPECT_EQ(
+      noticesIn(outputOf([&] { validated.emplace(whole, ModelParameters{tinyNetwork(), Validation::from(given)}); })),
+      notices);
+  EXPECT_EQ(exampleCountOf(validated->validationMetrics()), 6);
+  VxClassifierMetrics metrics;
+  EXPECT_EQ(noticesIn(outputOf([&] { metrics = classifier->evaluation(source); })), notices);
+  EXPECT_EQ(exampleCountOf(metrics), 6);
+  EXPECT_FALSE(metrics.error());
+
+  for (const URL& file : unusable) {
+    const std::string name = file.lastPathComponent();
+    EXPECT_THAT(messageOf<KBError>([&] { return classifier->prediction(file); }),
+                HasSubstr(folder / "train/box/" + name));
+    EXPECT_THAT(messageOf<KBError>([&] { return classifier->predictions({whole.at("box")[0], file}); }),
+                HasSubstr(name));
+  }
 }
 
 TEST_F(ImageClassifier, EvaluatesOnTheReadableImagesAndReportsUnknownLabels) {
@@ -191,8 +262,9 @@ TEST_F(ImageClassifier, EvaluatesOnTheReadableImagesAndReportsUnknownLabels) {
 
   images["star"] = {images["box"][0], folder.write("text.png", "text")};
   EXPECT_EQ(outputOf([&] { EXPECT_DOUBLE_EQ(classifier.evaluation(images).classificationError(), 0.2); }),
-            "Skipped malformatted image file " + folder / "text.png" +
-                ".\nThe model was not trained on images with the label [\"star\"].\n");
+            "The image '" + folder / "text.png" +
+                "' cannot be decoded: it is neither a JPEG nor a PNG file. It is skipped.\nThe model was not trained "
+                "on images with the label [\"star\"].\n");
   EXPECT_EQ(classifier.evaluation(DataSource::labeledDirectories(folder / "absent")).error().value().description(),
             "Could not extract images from the given data source.");
 }
@@ -227,7 +299,8 @@ TEST_F(ImageClassifier, ReadsOnlySoundImagesAndRefusesALabelWithoutAny) {
                 EXPECT_EQ(messageOf<QuenfoldError>([&] { return source.labeledImages(); }),
                           "No training data found. 2 invalid files found.");
               }),
-              EndsWith("star/text.png.\nNo training data found for label 'star'.\n"));
+              EndsWith("star/text.png' cannot be decoded: it is neither a JPEG nor a PNG file. It is skipped.\nNo "
+                       "training data found for label 'star'.\n"));
 
   drawShapes(folder / "cat.1.png", 2, 2, {});
   EXPECT_THAT(DataSource::labeledFiles(folder.path()).labeledImages(), ElementsAre(Key("cat")));

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include <Kembrik/Files.hpp>
 #include <Kembrik/Log.hpp>
 #include <Kembrik/Random.hpp>
 #include <Optrel/Pictures.hpp>
@@ -197,6 +198,29 @@ TEST_F(ObjectDetector, SaysWhichFilesItLeavesOutAndOfNoOthers) {
   const DataSource apart = DataSource::directoryWithImages(folder / "images", folder / "records");
   EXPECT_EQ(outputOf([&] { return apart.imagesWithObjectAnnotations(); }),
             skipped(readme) + skipped(annotations) + skipped(notes));
+}
+
+TEST_F(ObjectDetector, LeavesOutAnImageThatIsNotUsableAndNamesItByItsOwnPath) {
+  std::vector<Drawing> drawings = draw("images", 4);
+  const std::string png = kembrik::readFile(folder / ("images/" + drawings[0].name));
+  const std::string cut = folder.write("images/cut.png", png.substr(0, png.size() / 2));
+  const std::string zero = folder / "images/zero.png";
+  std::filesystem::create_symlink("/dev/zero", zero);
+  drawings.push_back({"cut.png", drawings[0].shapes});
+  drawings.push_back({"zero.png", drawings[0].shapes});
+  folder.write("images/annotations.json", jsonOf(drawings));
+  const DataSource images = DataSource::directoryWithImagesAndJsonAnnotation(folder / "images");
+  const std::string notices = "The image '" + cut +
+                              "' cannot be decoded: it ends too early. It is skipped.\nThe image '" + zero +
+                              "' cannot be read: it is not a regular file. It is skipped.\n";
+
+  EXPECT_EQ(outputOf([&] { EXPECT_EQ(images.imagesWithObjectAnnotations().size().rows, 4); }), notices);
+  std::optional<VxObjectDetector> detector;
+  EXPECT_THAT(
+      outputOf([&] { detector.emplace(images, Origin::center, ModelParameters{.batchSize = 2, .maxIterations = 2}); }),
+      AllOf(HasSubstr(notices), Not(HasSubstr("/dev/zero"))));
+  EXPECT_THAT(outputOf([&] { EXPECT_FALSE(detector->evaluation(images).error()); }), HasSubstr(notices));
+  EXPECT_THAT(messageOf<KBError>([&] { return detector->prediction(URL(cut)); }), HasSubstr(cut));
 }
 
 TEST_F(ObjectDetector, RefusesAnnotationsThatItCannotUseAndSaysWhy) {

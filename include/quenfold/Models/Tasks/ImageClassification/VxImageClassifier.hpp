@@ -18,10 +18,10 @@ namespace quenfold {
 ///     std::cout << classifier.prediction("rex.jpg") << '\n';
 ///     classifier.write("Pets.vxmodel");
 ///
-/// Images are JPEG or PNG files of up to 2^32 pixels, turned by their EXIF orientation and laid over white; large ones
-/// are read scaled down, and the few that would have to be held whole, an interlaced PNG file of more than 2^26 pixels
-/// or a progressive JPEG file that does not fit in 256 MB, are refused as too large. A feature extractor describes
-/// each image, and a logistic regression on those features is what is trained.
+/// Images are JPEG or PNG files of up to 2^28 pixels (16384 by 16384), turned by their EXIF orientation and laid over
+/// white; large ones are read scaled down, and the few that would have to be held whole, an interlaced PNG file of more
+/// than 2^26 pixels or a progressive JPEG file that does not fit in 256 MB, are refused as too large. A feature
+/// extractor describes each image, and a logistic regression on those features is what is trained.
 class VxImageClassifier : public _TrainerWithParameters<_ClassifierTrainer, _ImageClassifierParameters> {
  public:
   using DataSource = _ImageDataSource;                         ///< A folder of labelled images.
@@ -32,10 +32,12 @@ class VxImageClassifier : public _TrainerWithParameters<_ClassifierTrainer, _Ima
   /// The parameters of a training that is given none.
   [[nodiscard]] static ModelParameters defaultParameters() { return {}; }
 
-  /// Trains on the files of each label, of which there must be at least two. Throws `QuenfoldError`, which for a file
-  /// that cannot be decoded names it.
+  /// Trains on the files of each label, of which there must be at least two. A file that is not a usable image (see
+  /// `_ImageUtilities::validateImageURLs`) is left out, which is logged with its reason; a label left without files
+  /// throws `QuenfoldError`, as does a file whose damage only decoding finds, which the error names.
   explicit VxImageClassifier(const LabeledFiles& trainingData, const ModelParameters& parameters = {});
-  /// Trains on the `labeledImages` of a folder, and throws what they throw as well.
+  /// Trains on the `labeledImages` of a folder, and throws what they throw as well. A folder of fewer than two labels
+  /// is named in the error.
   explicit VxImageClassifier(const DataSource& trainingData, const ModelParameters& parameters = {});
   /// Wraps a trained model. It reports the default parameters.
   explicit VxImageClassifier(std::shared_ptr<_Model> model);
@@ -54,6 +56,9 @@ class VxImageClassifier : public _TrainerWithParameters<_ClassifierTrainer, _Ima
   Metrics evaluation(const DataSource& testingData) const;
 
  private:
+  /// Trains on images known to be usable, which come from `origin`, as an error that names too few labels says.
+  VxImageClassifier(const LabeledFiles& usable, const ModelParameters& parameters, const std::string& origin);
+
   std::vector<std::string> classNames_;
 };
 

@@ -21,15 +21,21 @@ struct _ImageUtilities {
   /// Whether `file` starts as a sound JPEG or PNG file, whatever it is called. Its pixels are not decoded.
   [[nodiscard]] static bool isReadableImage(const URL& file);
 
-  /// Those of `files` that are readable images, in order. Each other one is logged as skipped.
+  /// Those of `files` that are usable images, in order: JPEG or PNG files that can be read, are not too large, and are
+  /// whole (`PXImageSource::verify`, which decodes no pixel). Each other one is logged as skipped, with the reason.
   [[nodiscard]] static std::vector<URL> validateImageURLs(const std::vector<URL>& files);
 
-  /// The readable images of each label of `source`. If a label has none, that is logged for each such label and
+  /// The usable images of each label. If a label has none, that is logged for each such label and
   /// `QuenfoldError::generic` is thrown.
+  [[nodiscard]] static LabeledFiles usableImages(LabeledFiles images);
+
+  /// The `usableImages` of each label of `source`: of the files with an image's extension, readable or not, so that
+  /// one that cannot be read is logged with the reason.
   [[nodiscard]] static LabeledFiles getImageURLsAndLabels(const _ImageDataSource& source);
 
   /// Every entry of the subfolders of `folder` that is not hidden, be it an image or not. Without subfolders, the
-  /// folder's own files with an image's extension; throws `QuenfoldError::generic` if there is none. Of the folder's
+  /// folder's own files with an image's extension, readable or not, as `validateImageURLs` tells; throws
+  /// `QuenfoldError::generic` if there is none. Of the folder's
   /// other files, those of a known type are logged as skipped, but for `annotations`, which is read all the same.
   [[nodiscard]] static std::vector<URL> getImageURLs(const URL& folder,
                                                      const std::optional<URL>& annotations = std::nullopt);
