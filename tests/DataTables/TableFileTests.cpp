@@ -102,6 +102,7 @@ TEST_F(TableFiles, RefuseParsingOptionsByTheNamesTheyAreSetUnderAndNameTheFile) 
 }
 
 TEST_F(TableFiles, NameTheFileWhenMemoryRunsOut) {
+  if (!canLimitAddressSpace) GTEST_SKIP() << "The address sanitizer ends the process where memory runs out.";
   std::string lines = "a\n";
   for (int row = 0; row < 4'000'000; ++row) lines += "1\n";
   const std::string path = folder.write("a.csv", lines);

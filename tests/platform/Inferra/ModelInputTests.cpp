@@ -18,6 +18,7 @@
 
 #include "ModelFile.hpp"
 #include "Support/Outcomes.hpp"
+#include "Support/ShortOfMemory.hpp"
 #include "Support/TemporaryFolder.hpp"
 
 namespace quenfold::inferra {
@@ -115,14 +116,6 @@ TEST(VxModel, TakesANaNOfATableForMissingAndHoldsAFiniteNumberAtTheScalingsLimit
   EXPECT_EQ(regressor().prediction(tabularInputs(-1e300)).value, VxFeatureValue(-limit + 1 + 2 + 1));
 }
 
-/// The address space that the process has taken, in bytes.
-rlim_t addressSpace() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.starts_with("VmSize:")) return std::strtoull(line.c_str() + 7, nullptr, 10) * 1024;
-  return 0;
-}
-
 /// A model file whose header declares a payload of `declared` bytes and a `checksum`, in a file of `held` bytes after
 /// the header: a hole of zeros, which takes no room on the disk.
 std::string modelFileOf(const test::TemporaryFolder& folder, std::uint64_t declared, std::uint64_t held,
@@ -141,7 +134,7 @@ std::string modelFileOf(const test::TemporaryFolder& folder, std::uint64_t decla
 void loadUnderLimit(const std::string& path, rlim_t room) {
   rlimit limit{};
   getrlimit(RLIMIT_AS, &limit);
-  limit.rlim_cur = addressSpace() + room;
+  limit.rlim_cur = test::addressSpaceInUse() + room;
   setrlimit(RLIMIT_AS, &limit);
   try {
     static_cast<void>(VxModel::modelWithContentsOfURL(path));
@@ -156,6 +149,7 @@ void loadUnderLimit(const std::string& path, rlim_t room) {
 }
 
 TEST(VxModelDeathTest, SaysThatMemoryRanOutForAFileLargerThanTheProcessMayTake) {
+  if (!test::canLimitAddressSpace) GTEST_SKIP() << "The address sanitizer ends the process where memory runs out.";
   const test::TemporaryFolder folder;
   constexpr rlim_t room = rlim_t{64} << 20;
   constexpr std::uint64_t whole = std::uint64_t{128} << 20;

@@ -10,6 +10,7 @@
 
 #include "Encoders.hpp"
 #include "Support/Outcomes.hpp"
+#include "Support/ShortOfMemory.hpp"
 #include "Support/TemporaryFolder.hpp"
 
 namespace quenfold::test {
@@ -53,24 +54,6 @@ std::string declaredPng(std::uint32_t width, std::uint32_t height, const std::st
   return "\x89PNG\r\n\x1a\n"s + chunk("IHDR", bigEndian(width) + bigEndian(height) + "\x01\0\0\0\0"s) +
          chunk("IDAT", data) + chunk("IEND", "");
 }
-
-/// While it lives, the process may take only `room` more bytes of address space than it has.
-class AddressSpaceLimit {
- public:
-  explicit AddressSpaceLimit(rlim_t room) {
-    getrlimit(RLIMIT_AS, &previous_);
-    long pages = 0;
-    std::ifstream("/proc/self/statm") >> pages;
-    const rlimit small{static_cast<rlim_t>(pages) * 4096 + room, previous_.rlim_max};
-    setrlimit(RLIMIT_AS, &small);
-  }
-  AddressSpaceLimit(const AddressSpaceLimit&) = delete;
-  AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
-  ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &previous_); }
-
- private:
-  rlimit previous_{};
-};
 
 class ImageSource : public testing::Test {
  protected:
@@ -233,11 +216,9 @@ TEST_F(ImageSource, RefusesAPictureTooLargeToUseBeforeDecodingIt) {
 }
 
 TEST_F(ImageSource, NamesAFileThatMemoryRunsOutFor) {
-#ifdef __SANITIZE_ADDRESS__
-  GTEST_SKIP() << "The address sanitizer ends the process where memory runs out.";
-#endif
+  if (!canLimitAddressSpace) GTEST_SKIP() << "The address sanitizer ends the process where memory runs out.";
   const PXImageSource source(fileWith(pngOf({{{0}, {255}, {255}, {0}}}, {PNG_COLOR_TYPE_GRAY, 8, 0, "", 8000, 8000})));
-  const AddressSpaceLimit limit(64 << 20);  // a quarter of what its pixels take
+  const test::ShortOfMemory limit(64 << 20);  // a quarter of what its pixels take
   EXPECT_THAT(messageOf<KBError>([&] { return source.image(); }),
               AllOf(HasSubstr(folder / "picture"), HasSubstr("memory ran out")));
 }

@@ -18,6 +18,7 @@
 #include "Models/SampleTables.hpp"
 #include "Models/SampleTexts.hpp"
 #include "Support/Outcomes.hpp"
+#include "Support/ShortOfMemory.hpp"
 #include "Support/TemporaryFolder.hpp"
 #include "Support/WithoutOverride.hpp"
 
@@ -78,14 +79,6 @@ TEST_F(TextClassifier, ReadsTheTextFilesOfEachLabelInTheirEncodingsAndSaysWhatIt
               HasSubstr("none"));
 }
 
-/// The bytes of address space that the process has taken.
-rlim_t addressSpaceInUse() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.starts_with("VmSize:")) return std::stoull(line.substr(7)) * 1024;
-  return 0;
-}
-
 TEST_F(TextClassifier, SaysWhyItSkipsATextFileOrRunsOutOfMemoryReadingOne) {
   folder.write("mood/happy/a.txt", "What a day!");
   const std::string locked = folder.write("mood/happy/locked.txt", "Private.");
@@ -100,18 +93,15 @@ TEST_F(TextClassifier, SaysWhyItSkipsATextFileOrRunsOutOfMemoryReadingOne) {
   EXPECT_THAT(output, HasSubstr("Skipped text file " + huge +
                                 ": it holds 3072 MiB, more than the 256 MiB that a text to train on may hold.\n"));
 
-#if !defined(__SANITIZE_ADDRESS__)
+  if (!canLimitAddressSpace) GTEST_SKIP() << "The address sanitizer ends the process where memory runs out.";
   // Within the bound, but beyond what the address space leaves.
   std::filesystem::resize_file(huge, std::uint64_t{200} << 20);
-  rlimit previous{};
-  getrlimit(RLIMIT_AS, &previous);
-  const rlimit tight{addressSpaceInUse() + (rlim_t{64} << 20), previous.rlim_max};
-  ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
-  const std::string message =
-      messageOf<QuenfoldError>([&] { return DataSource::labeledDirectories(folder / "mood").labeledTexts(); });
-  setrlimit(RLIMIT_AS, &previous);
+  std::string message;
+  {
+    const ShortOfMemory shortage(rlim_t{64} << 20);
+    message = messageOf<QuenfoldError>([&] { return DataSource::labeledDirectories(folder / "mood").labeledTexts(); });
+  }
   EXPECT_EQ(message, "Memory ran out while reading the text file " + huge + ".");
-#endif
 }
 
 TEST_F(TextClassifier, BuildsTablesOfShuffledTextsTheSameWayForTheSameGenerator) {

@@ -25,6 +25,7 @@ std::string failureToSave(const Table& table, const std::string& path, const cha
 }
 
 TEST(TableFiles, SayWhichFileMemoryRanOutFor) {
+  if (!test::canLimitAddressSpace) GTEST_SKIP() << "The address sanitizer ends the process where memory runs out.";
   const test::TemporaryFolder folder;
   std::string lines = "a\n", records;
   for (int row = 0; row < 4'000'000; ++row) lines += "1\n";
