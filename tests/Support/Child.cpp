@@ -10,6 +10,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace {
+
+/// Whether this process is a child that `startChild` forked.
+bool isForkedChild = false;
+
+}  // namespace
+
+/// The leak checker's question at exit. A forked child holds what its parent's other threads had, which no thread of
+/// its own refers to, so it is not checked.
+extern "C" int __lsan_is_turned_off() { return isForkedChild ? 1 : 0; }
+
 namespace quenfold::test {
 
 pid_t startChild(const std::function<int()>& body) {
@@ -17,6 +28,7 @@ pid_t startChild(const std::function<int()>& body) {
   std::fflush(nullptr);
   const pid_t child = ::fork();
   if (child != 0) return child;
+  isForkedChild = true;
   int status = 101;
   try {
     status = body();
