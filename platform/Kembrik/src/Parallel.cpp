@@ -194,7 +194,10 @@ std::size_t threadCount() {
   const std::size_t count = std::min(
       {teamProcessorCount(), quota, settingsAllow(), static_cast<std::size_t>(std::max(1, omp_get_thread_limit()))});
   const std::size_t fresh = std::max<std::size_t>(1, teamThatFits(count));
-  if (!own::atWork()) return fresh;
+  if (!own::atWork()) {
+    ceiling = std::numeric_limits<std::size_t>::max();
+    return fresh;
+  }
   ceiling = std::min(ceiling, fresh);
   return ceiling;
 }
