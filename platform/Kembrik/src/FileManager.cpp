@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 
@@ -19,27 +20,33 @@ std::string filePath(const URL& url) {
   return url.path();
 }
 
-class PrivateFolder {
- public:
-  PrivateFolder() {
-    std::error_code error;
-    const fs::path shared = fs::temp_directory_path(error);
-    path_ = URL(error ? fs::path("/tmp") : shared).appendingPathComponent("quenfold-XXXXXX").path();
-    if (!mkdtemp(path_.data())) throw KBError::system("Cannot create the temporary folder '" + path_ + "'", errno);
-    path_ += '/';
-  }
+/// A folder of one process's own. It is never destroyed, since callers keep references to its path.
+struct PrivateFolder {
+  std::string path;
+  pid_t owner = 0;
+};
 
-  ~PrivateFolder() {
+/// The calling process's folder, if it has made one. A forked child finds its parent's here, and makes its own.
+constinit std::atomic<PrivateFolder*> currentFolder = nullptr;
+
+PrivateFolder* newFolder() {
+  std::error_code error;
+  const fs::path shared = fs::temp_directory_path(error);
+  std::string path = URL(error ? fs::path("/tmp") : shared).appendingPathComponent("quenfold-XXXXXX").path();
+  if (!mkdtemp(path.data())) throw KBError::system("Cannot create the temporary folder '" + path + "'", errno);
+  return new PrivateFolder{path + '/', getpid()};
+}
+
+/// Removes the folder of the process that exits; a forked child's exit leaves its parent's folder alone.
+struct FolderRemoval {
+  FolderRemoval() = default;
+  FolderRemoval(const FolderRemoval&) = delete;
+  FolderRemoval& operator=(const FolderRemoval&) = delete;
+  ~FolderRemoval() {
+    const PrivateFolder* folder = currentFolder.load();
     std::error_code ignored;
-    // A forked child that exits must leave its parent's folder alone.
-    if (getpid() == owner_) fs::remove_all(path_, ignored);
+    if (folder != nullptr && folder->owner == getpid()) fs::remove_all(folder->path, ignored);
   }
-
-  [[nodiscard]] const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-  pid_t owner_ = getpid();
 };
 
 }  // namespace
@@ -78,8 +85,17 @@ std::optional<bool> KBFileManager::resourceValue(const URL& url, KBURLResourceKe
 }
 
 const std::string& KBTemporaryDirectory() {
-  static const PrivateFolder folder;
-  return folder.path();
+  static const FolderRemoval removal;
+  const pid_t process = getpid();
+  PrivateFolder* folder = currentFolder.load(std::memory_order_acquire);
+  while (folder == nullptr || folder->owner != process) {
+    PrivateFolder* made = newFolder();
+    if (currentFolder.compare_exchange_strong(folder, made, std::memory_order_acq_rel)) return made->path;
+    std::error_code ignored;  // another thread made one first
+    fs::remove(made->path, ignored);
+    delete made;
+  }
+  return folder->path;
 }
 
 std::string KBExpandingTildeInPath(const std::string& path) {

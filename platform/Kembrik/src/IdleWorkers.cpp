@@ -1,13 +1,17 @@
 #include "IdleWorkers.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
+#include <limits>
 #include <mutex>
 #include <system_error>
 #include <thread>
 
 #include <omp.h>
 
+#include "AddressSpace.hpp"
 #include "OwnThreads.hpp"
 
 namespace quenfold::kembrik {
@@ -35,8 +39,12 @@ SleepingTeam& sleepingTeam() {
 void keep(SleepingTeam& team) {
   own::joinAsWorker();
   omp_set_dynamic(0);
-#pragma omp parallel num_threads(omp_get_num_procs() + 1)
-  if (omp_get_thread_num() > 0) own::joinAsWorker();
+  // Where the address space is limited, as many as fit, which may be none.
+  const std::size_t room = threadsThatFit().value_or(std::numeric_limits<std::size_t>::max() - 1);
+  if (const auto threads = std::min(static_cast<std::size_t>(omp_get_num_procs()), room) + 1; threads > 1) {
+#pragma omp parallel num_threads(static_cast<int>(threads))
+    if (omp_get_thread_num() > 0) own::joinAsWorker();
+  }
   std::unique_lock lock(team.mutex);
   team.released.wait(lock, [&] { return !team.wanted; });
   team.kept = false;
@@ -51,6 +59,7 @@ void followContention(bool contended, double now) {
     if (team.kept.load(std::memory_order_relaxed)) return;
     const std::scoped_lock lock(team.mutex);
     if (team.kept) return;
+    if (threadsThatFit().value_or(2) < 2) return;  // the keeper and one sleeper at least
     team.wanted = true;
     team.kept = true;
     try {
@@ -63,6 +72,17 @@ void followContention(bool contended, double now) {
     team.wanted = false;
     team.released.notify_all();
   }
+}
+
+void prepareSleepersForFork() { sleepingTeam().mutex.lock(); }
+
+void resumeSleepersAfterFork(bool inChild) {
+  SleepingTeam& team = sleepingTeam();
+  if (inChild) {
+    team.wanted = false;
+    team.kept = false;
+  }
+  team.mutex.unlock();
 }
 
 }  // namespace quenfold::kembrik

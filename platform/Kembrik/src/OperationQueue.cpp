@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <system_error>
 #include <utility>
 
 #include <Kembrik/OperationQueue.hpp>
@@ -9,6 +10,7 @@ namespace quenfold {
 KBOperationQueue::~KBOperationQueue() {
   {
     std::unique_lock lock(mutex_);
+    runWithoutThreads(lock);
     changed_.wait(lock, [&] { return waiting_.empty() && running_ == 0; });
     stopping_ = true;
   }
@@ -37,16 +39,42 @@ void KBOperationQueue::addOperationWithBlock(std::function<void()> block) {
   {
     const std::scoped_lock lock(mutex_);
     waiting_.push_back(std::move(block));
-    // A new thread only when every thread is busy and the limit allows one more.
-    if (idleThreads_ == 0 && std::cmp_less(threads_.size(), limit_)) threads_.emplace_back([this] { serve(); });
+    // A new thread only when every thread is busy and the limit allows one more. Where the system has no thread to
+    // give (the address space may be full), the threads that run already take the block, or else the first wait.
+    if (idleThreads_ == 0 && std::cmp_less(threads_.size(), limit_)) {
+      try {
+        threads_.emplace_back([this] { serve(); });
+      } catch (const std::system_error&) {
+      }
+    }
   }
   changed_.notify_all();
 }
 
 void KBOperationQueue::waitUntilAllOperationsAreFinished() {
   std::unique_lock lock(mutex_);
+  runWithoutThreads(lock);
   changed_.wait(lock, [&] { return waiting_.empty() && running_ == 0; });
   if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+}
+
+void KBOperationQueue::runWithoutThreads(std::unique_lock<std::mutex>& lock) {
+  while (threads_.empty() && !waiting_.empty()) {
+    std::function<void()> block = std::move(waiting_.front());
+    waiting_.pop_front();
+    ++running_;
+    lock.unlock();
+    std::exception_ptr failure;
+    try {
+      block();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    block = nullptr;
+    lock.lock();
+    --running_;
+    if (failure && !failure_) failure_ = failure;
+  }
 }
 
 void KBOperationQueue::serve() {

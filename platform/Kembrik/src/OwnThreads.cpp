@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <ctime>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include <pthread.h>
@@ -32,9 +33,21 @@ struct Thread {
   std::atomic<bool> atWork = false;
   std::atomic<bool> workedSinceSum = false;
   std::atomic<int> slot = -1;
+  std::atomic<const Thread*> master = nullptr;  // for a worker of a team, the thread whose team it is in
 };
 
 namespace {
+
+/// Whether a thread does the library's work now: a caller at work, one of the library's own workers, or a worker of a
+/// team whose master is at work or was since the last sum. A worker of a caller's team that the caller uses for its own
+/// loops between calls of the library is load then.
+bool isOwn(const Thread& record) {
+  if (record.atWork.load(std::memory_order_relaxed)) return true;
+  if (!record.worker.load(std::memory_order_relaxed)) return false;
+  const Thread* master = record.master.load(std::memory_order_relaxed);
+  return master == nullptr || master->atWork.load(std::memory_order_relaxed) ||
+         master->workedSinceSum.load(std::memory_order_relaxed);
+}
 
 /// Every thread that has done the library's work and still runs, and the time that those that ended had used. It is
 /// never destroyed, since threads may end after the static objects of the process are gone.
@@ -48,13 +61,16 @@ class Registry {
 
   void remove(Thread& record) {
     const std::scoped_lock lock(mutex_);
-    count(record);
+    count(record, isOwn(record));
     std::erase(records_, &record);
   }
 
   double sum() {
     const std::scoped_lock lock(mutex_);
-    for (Thread* record : records_) count(*record);
+    // Whose time is the library's is judged before any flag is reset, since a worker's depends on its master's.
+    owned_.resize(records_.size());
+    for (std::size_t index = 0; index < records_.size(); ++index) owned_[index] = isOwn(*records_[index]);
+    for (std::size_t index = 0; index < records_.size(); ++index) count(*records_[index], owned_[index] != 0);
     return total_;
   }
 
@@ -62,23 +78,37 @@ class Registry {
     std::vector<int> ids;
     const std::scoped_lock lock(mutex_);
     for (const Thread* record : records_)
-      if (record->worker.load(std::memory_order_relaxed) || record->atWork.load(std::memory_order_relaxed))
-        ids.push_back(record->id);
+      if (isOwn(*record)) ids.push_back(record->id);
     return ids;
   }
 
+  void lock() { mutex_.lock(); }
+  void unlock() { mutex_.unlock(); }
+
+  /// In a forked child, whose one thread is `survivor` (if it is known) under a new id and with a clock of its own.
+  void keepOnly(Thread* survivor) {
+    std::erase_if(records_, [&](const Thread* record) { return record != survivor; });
+    if (survivor == nullptr) return;
+    survivor->id = static_cast<int>(::gettid());
+    if (::pthread_getcpuclockid(::pthread_self(), &survivor->clock) != 0) {
+      records_.clear();
+      return;
+    }
+    survivor->counted = secondsOn(survivor->clock);
+  }
+
  private:
-  void count(Thread& record) {
+  void count(Thread& record, bool ownNow) {
     const double now = secondsOn(record.clock);
     const bool atWork = record.atWork.load(std::memory_order_relaxed);
-    const bool own = record.worker.load(std::memory_order_relaxed) || atWork ||
-                     record.workedSinceSum.exchange(atWork, std::memory_order_relaxed);
+    const bool own = record.workedSinceSum.exchange(atWork, std::memory_order_relaxed) || ownNow;
     if (own) total_ += std::max(0.0, now - record.counted);
     record.counted = std::max(record.counted, now);
   }
 
   std::mutex mutex_;
   std::vector<Thread*> records_;
+  std::vector<char> owned_;
   double total_ = 0;
 };
 
@@ -125,6 +155,7 @@ class Spares {
     Thread& record = *spares_.back();
     spares_.pop_back();
     record.worker = false;
+    record.master = nullptr;
     record.workedSinceSum = false;
     return record;
   }
@@ -132,6 +163,8 @@ class Spares {
     const std::scoped_lock lock(mutex_);
     spares_.push_back(&record);
   }
+  void lock() { mutex_.lock(); }
+  void unlock() { mutex_.unlock(); }
 
  private:
   std::mutex mutex_;
@@ -167,11 +200,15 @@ Thread& mine() {
 
 }  // namespace
 
-void joinAsWorker() {
-  static thread_local bool joined = false;
-  if (joined) return;
-  joined = true;
-  mine().worker = true;
+void joinAsWorker(const Thread* master) {
+  static thread_local const Thread* joined = nullptr;
+  static thread_local bool hasJoined = false;
+  if (hasJoined && joined == master) return;
+  hasJoined = true;
+  joined = master;
+  Thread& record = mine();
+  record.master.store(master, std::memory_order_relaxed);
+  record.worker.store(true, std::memory_order_relaxed);
 }
 
 void enterWork() {
@@ -191,6 +228,8 @@ void leaveWork() {
   record.atWork.store(false, std::memory_order_release);
   if (record.slot.load(std::memory_order_relaxed) < 0) --unslotted;
 }
+
+bool atWork() { return depth > 0; }
 
 const Thread& self() { return mine(); }
 
@@ -216,5 +255,24 @@ Callers callers(const Thread& who) {
 double processorSeconds() { return registry().sum(); }
 
 std::vector<int> threadIds() { return registry().ownIds(); }
+
+void prepareFork() {
+  spares().lock();
+  registry().lock();
+}
+
+void resumeAfterFork(bool inChild) {
+  if (inChild) {
+    Thread* survivor = current;
+    registry().keepOnly(survivor);
+    const int slot = survivor != nullptr ? survivor->slot.load() : -1;
+    for (std::size_t index = 0; index < owners.size(); ++index)
+      if (std::cmp_not_equal(index, slot)) owners[index].store(nullptr);
+    slots.store(slot < 0 ? 0 : std::uint64_t{1} << slot);
+    unslotted.store(survivor != nullptr && slot < 0 && survivor->atWork.load() ? 1 : 0);
+  }
+  registry().unlock();
+  spares().unlock();
+}
 
 }  // namespace quenfold::kembrik::own

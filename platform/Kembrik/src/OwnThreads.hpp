@@ -5,20 +5,25 @@
 
 /// Which threads do the library's work, and how much processor time they have used.
 ///
-/// The workers of OpenMP's teams are the library's for their whole life. Any other thread, a caller's, is the library's
+/// The workers of OpenMP's teams are the library's while the thread whose team they are in is at work for it, and the
+/// library's own workers (those of its queues) for their whole life. Any other thread, a caller's, is the library's
 /// only while it is at work for it: then it is one of the callers among which the free processors are shared. The time
 /// of every other thread is load like that of other processes. Every function may be called from any thread.
 namespace quenfold::kembrik::own {
 
-/// Marks the calling thread as a worker of a team that the library started.
-void joinAsWorker();
+/// A thread, as the registry knows it; the record outlives its thread.
+struct Thread;
+
+/// Marks the calling thread as a worker of a team of `master`'s, which is the library's while `master` is at work for
+/// it; with no master, as a worker of the library's own for the rest of its life.
+void joinAsWorker(const Thread* master = nullptr);
 
 /// Marks the calling thread as at work for the library until as many `leaveWork` calls; nests.
 void enterWork();
 void leaveWork();
+/// Whether the calling thread is at work for the library.
+[[nodiscard]] bool atWork();
 
-/// A thread, as the registry knows it; it lives as long as its thread.
-struct Thread;
 /// The calling thread.
 [[nodiscard]] const Thread& self();
 
@@ -37,5 +42,11 @@ struct Callers {
 /// The processor time in seconds that the library's threads have used while they were its own, since the process
 /// started or a little later; it never falls. About one system call for each thread that is or was the library's.
 [[nodiscard]] double processorSeconds();
+
+/// Around a fork: `prepareFork` takes the registry's locks, so that no other thread holds them as the process forks,
+/// and `resumeAfterFork` gives them back. In a child, only the thread that forked lives on, under a new id; the others
+/// are forgotten, and so is their work.
+void prepareFork();
+void resumeAfterFork(bool inChild);
 
 }  // namespace quenfold::kembrik::own

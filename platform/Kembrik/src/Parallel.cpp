@@ -4,19 +4,24 @@
 #include <cassert>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <exception>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include <omp.h>
+#include <pthread.h>
 #include <sched.h>
 #include <unistd.h>
 
 #include <Kembrik/Parallel.hpp>
 
+#include "AddressSpace.hpp"
+#include "IdleProcessors.hpp"
 #include "IdleWorkers.hpp"
 #include "OwnThreads.hpp"
 #include "ProcessorLoad.hpp"
@@ -29,6 +34,18 @@ constinit thread_local std::size_t currentThreadIndex = 0;
 /// Whether the calling thread runs the bodies of a loop of several indices on its own, because no other processor was
 /// idle. Loops inside it then run serially too, as they would inside a team.
 constinit thread_local bool runsLoopAlone = false;
+/// The size of the last team of several threads that the calling thread started: OpenMP keeps that many threads, less
+/// one, in its pool for the next.
+constinit thread_local std::size_t poolSize = 1;
+/// Whether the calling thread is the one thread of a forked child: OpenMP would wait forever for the workers of a team
+/// of several that its pool had in the parent, which stayed behind, so its loops run serially. Its pool may have been
+/// filled by teams that the library does not see (its caller's), so it counts as lost even if the library's were small.
+constinit thread_local bool poolLost = false;
+/// How many `ThreadLimit`s of the calling thread live.
+constinit thread_local int limits = 0;
+/// The least `threadCount` that the calling thread was given since it last went to work for the library: while it is at
+/// work, the count may shrink but does not grow, so that scratch space that was sized by it stays large enough.
+constinit thread_local std::size_t ceiling = std::numeric_limits<std::size_t>::max();
 
 /// Numbers the calling thread for the length of one loop, and says whether it runs a loop of several indices alone.
 class Membership {
@@ -48,135 +65,40 @@ class Membership {
   bool outerAlone_;
 };
 
-double secondsNow() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+/// How many processors the teams of the calling thread run on; one system call.
+std::size_t teamProcessorCount() {
+  if (omp_get_num_places() > 0) return teamProcessors().size();
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+    return static_cast<std::size_t>(CPU_COUNT(&set));
+  return static_cast<std::size_t>(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)));
 }
 
-/// How often the load is read anew, and over how long it is judged. A reading costs a few tens of microseconds and the
-/// system's figures are in hundredths of a second, so loads are judged over a tenth of a second or more. The first
-/// reading is taken when a thread first goes to work for the library, and the first judgement waits until it is a
-/// hundredth of a second old, so that even the first loops see the load.
-constexpr double readingInterval = 0.02;
-constexpr double judgedSpan = 0.1;
-constexpr double firstSpan = 0.01;
+/// The most threads of OpenMP's teams that its settings allow now. Unless the environment or the caller set it, that is
+/// the number of processors when the process started, which the library does not keep to when its set grows.
+std::size_t settingsAllow() {
+  static const int fromStart = [] {
+    const char* threads = std::getenv("OMP_NUM_THREADS");
+    return threads != nullptr && *threads != '\0' ? 0 : omp_get_max_threads();
+  }();
+  const int allowed = omp_get_max_threads();
+  return limits == 0 && allowed == fromStart ? std::numeric_limits<std::size_t>::max()
+                                             : static_cast<std::size_t>(std::max(1, allowed));
+}
 
-/// The processors that this process may use and that no work but the library's keeps busy, as last judged.
-///
-/// Busy processors are read per processor, over the set that the process may run on, less the time of the library's
-/// own threads; a control group's quota bounds them too, less what the group's other processes use of it. Where the set
-/// is the whole machine, the threads of others that are ready to run now bound them as well. Any thread
-/// may ask; one takes the reading while the others use the last figure.
-class IdleProcessors {
- public:
-  double count() {
-    const double now = secondsNow();
-    if (now - takenAt_.load(std::memory_order_relaxed) < readingInterval) return idle_.load(std::memory_order_relaxed);
-    std::unique_lock lock(mutex_, std::try_to_lock);
-    if (!lock.owns_lock()) {
-      if (ready_.load(std::memory_order_acquire)) return idle_.load(std::memory_order_relaxed);
-      lock.lock();  // the first reading of all
-    }
-    if (secondsNow() - takenAt_.load(std::memory_order_relaxed) >= readingInterval) judge();
-    return idle_.load(std::memory_order_relaxed);
-  }
+/// The most threads of a team that this thread starts now, where the address space is limited: those of its pool and
+/// as many more as fit.
+std::size_t teamThatFits(std::size_t threads) {
+  if (threads <= poolSize) return threads;
+  const std::optional<std::size_t> room = threadsThatFit();
+  return room ? std::min(threads, poolSize + *room) : threads;
+}
 
-  /// Takes a first reading, if there is none.
-  void prime() {
-    const std::scoped_lock lock(mutex_);
-    if (count_ > 0) return;
-    cpus_ = allowedProcessors();
-    remember(read());
-  }
-
- private:
-  void judge() {
-    std::vector<std::size_t> cpus = allowedProcessors();
-    if (cpus != cpus_) {
-      cpus_ = std::move(cpus);
-      count_ = 0;
-    }
-    LoadReading reading = read();
-    if (count_ == 0) remember(reading);
-    if (const double age = reading.wall - readings_[(next_ + readings_.size() - count_) % readings_.size()].wall;
-        age < firstSpan) {
-      std::this_thread::sleep_for(std::chrono::duration<double>(firstSpan - age));
-      reading = read();
-    }
-    // The newest reading that is old enough, else the oldest.
-    const LoadReading* earlier = nullptr;
-    for (std::size_t back = 1; back <= count_; ++back) {
-      earlier = &readings_[(next_ + readings_.size() - back) % readings_.size()];
-      if (reading.wall - earlier->wall >= judgedSpan) break;
-    }
-    remember(reading);
-    double idle = reading.busy < 0 ? static_cast<double>(cpus_.size())
-                                   : idleProcessors(*earlier, reading, cpus_.size(), quotaProcessors());
-    // Busy times over less than the judged span are too coarse to go by where the count of others is at hand.
-    if (cpus_.size() == online_)
-      idle = reading.wall - earlier->wall < judgedSpan ? idleNow() : std::min(idle, idleNow());
-    idle_.store(idle, std::memory_order_relaxed);
-    takenAt_.store(reading.wall, std::memory_order_relaxed);
-    ready_.store(true, std::memory_order_release);
-  }
-
-  /// Where the process may use every processor of the machine, the count of threads of others that are ready to run
-  /// now tells of a load sooner than busy times can: the processors less the smaller of the last two counts, so that
-  /// a thread that wakes for a moment elsewhere does not shrink the next team.
-  double idleNow() {
-    const std::optional<std::size_t> runnable = runnableThreads();
-    if (!runnable) return static_cast<double>(online_);
-    const std::size_t own = runnableAmong(own::threadIds());
-    const std::size_t others = *runnable > own ? *runnable - own : 0;
-    const std::size_t fewer = std::min(others, std::exchange(othersBefore_, others));
-    return fewer < online_ ? static_cast<double>(online_ - fewer) : 0.0;
-  }
-
-  LoadReading read() const {
-    LoadReading reading;
-    reading.wall = secondsNow();
-    reading.own = own::processorSeconds();
-    reading.busy = busySeconds(cpus_).value_or(-1);
-    if (quota_) reading.group = groupUsage(quota_->usage);
-    return reading;
-  }
-
-  void remember(const LoadReading& reading) {
-    readings_[next_] = reading;
-    next_ = (next_ + 1) % readings_.size();
-    count_ = std::min(count_ + 1, readings_.size());
-  }
-
-  [[nodiscard]] std::optional<double> quotaProcessors() const {
-    return quota_ ? std::optional(quota_->processors) : std::nullopt;
-  }
-
-  /// The processors that the calling thread may run on, in rising order.
-  static std::vector<std::size_t> allowedProcessors() {
-    std::vector<std::size_t> cpus;
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (::sched_getaffinity(0, sizeof set, &set) == 0) {
-      for (std::size_t cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-        if (CPU_ISSET(cpu, &set)) cpus.push_back(cpu);
-    }
-    if (cpus.empty())
-      for (long cpu = 0; cpu < std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)); ++cpu)
-        cpus.push_back(static_cast<std::size_t>(cpu));
-    return cpus;
-  }
-
-  std::mutex mutex_;
-  const std::size_t online_ = static_cast<std::size_t>(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)));
-  std::size_t othersBefore_ = std::numeric_limits<std::size_t>::max();  // so that the first count stands alone
-  const std::optional<GroupQuota> quota_ = tightestQuota();
-  std::vector<std::size_t> cpus_;
-  std::array<LoadReading, 12> readings_{};
-  std::size_t next_ = 0;
-  std::size_t count_ = 0;
-  std::atomic<double> idle_ = 1;
-  std::atomic<double> takenAt_ = -1e300;
-  std::atomic<bool> ready_ = false;
-};
+/// Notes that the calling thread starts a team of `threads`.
+void startingTeam(std::size_t threads) {
+  if (threads > 1) poolSize = threads;
+}
 
 IdleProcessors& idleProcessors() {
   static IdleProcessors idle;
@@ -203,8 +125,8 @@ std::size_t shareOf(std::size_t most, const own::Thread& who = own::self()) {
   const auto idle = static_cast<std::size_t>(std::lround(idleProcessors().count()));
   const own::Callers callers = own::callers(who);
   const std::size_t count = std::max(callers.count, callersLately(callers.count));
-  // Others want the processors where another caller is at work or two of them or more are busy.
-  followContention(count > 1 || idle + 2 <= threadCount(), secondsNow());
+  // Others want the processors where another caller is at work, two of them or more are busy, or the load is unknown.
+  followContention(count > 1 || idle + 2 <= threadCount() || !idleProcessors().knowsLoad(), secondsNow());
   const std::size_t share = idle / count + (callers.place < idle % count ? 1 : 0);
   return std::clamp<std::size_t>(share, 1, most);
 }
@@ -213,8 +135,37 @@ std::size_t shareOf(std::size_t most, const own::Thread& who = own::self()) {
 /// own teams of that size on this thread, which reuse them.
 void enlist(std::size_t threads) {
   if (threads <= 1 || omp_in_parallel()) return;
+  const own::Thread* master = &own::self();
+  startingTeam(threads);
 #pragma omp parallel num_threads(static_cast<int>(threads))
-  if (omp_get_thread_num() > 0) own::joinAsWorker();
+  if (omp_get_thread_num() > 0) own::joinAsWorker(master);
+}
+
+/// Around a fork, the locks of the load's judgement, of the sleeping team and of the registry of threads are held, so
+/// that the child finds them free; a child forgets the threads that stayed behind.
+void prepareFork() {
+  idleProcessors().lock();
+  prepareSleepersForFork();
+  own::prepareFork();
+}
+
+void resumeInParent() {
+  own::resumeAfterFork(false);
+  resumeSleepersAfterFork(false);
+  idleProcessors().unlock();
+}
+
+void resumeInChild() {
+  poolLost = true;
+  poolSize = 1;
+  own::resumeAfterFork(true);
+  resumeSleepersAfterFork(true);
+  idleProcessors().unlock();
+}
+
+void watchForks() {
+  static const bool watched = ::pthread_atfork(prepareFork, resumeInParent, resumeInChild) == 0;
+  static_cast<void>(watched);
 }
 
 /// While it lives, the teams that this thread starts have as many threads as they ask for: OpenMP's dynamic
@@ -238,11 +189,17 @@ class WholeTeams {
 }  // namespace
 
 std::size_t threadCount() {
-  if (runsLoopAlone || omp_in_parallel()) return 1;
-  static const std::size_t usable = std::min(static_cast<std::size_t>(omp_get_num_procs()),
-                                             processorQuota().value_or(std::numeric_limits<std::size_t>::max()));
-  return std::min({usable, static_cast<std::size_t>(omp_get_max_threads()),
-                   static_cast<std::size_t>(std::max(1, omp_get_thread_limit()))});
+  if (runsLoopAlone || poolLost || omp_in_parallel()) return 1;
+  static const std::size_t quota = processorQuota().value_or(std::numeric_limits<std::size_t>::max());
+  const std::size_t count = std::min(
+      {teamProcessorCount(), quota, settingsAllow(), static_cast<std::size_t>(std::max(1, omp_get_thread_limit()))});
+  const std::size_t fresh = std::max<std::size_t>(1, teamThatFits(count));
+  if (!own::atWork()) {
+    ceiling = std::numeric_limits<std::size_t>::max();
+    return fresh;
+  }
+  ceiling = std::min(ceiling, fresh);
+  return ceiling;
 }
 
 std::size_t freeThreadCount() { return shareOf(threadCount()); }
@@ -251,7 +208,7 @@ std::size_t threadIndex() { return currentThreadIndex; }
 
 void parallelFor(std::size_t count, FunctionRef<void(std::size_t)> body) {
   const AtWork atWork;
-  const std::size_t threads = count > 1 ? freeThreadCount() : 1;
+  const std::size_t threads = count > 1 ? teamThatFits(freeThreadCount()) : 1;
   if (threads == 1) {
     const Membership alone(0, count > 1);
     for (std::size_t index = 0; index < count; ++index) body(index);
@@ -263,12 +220,14 @@ void parallelFor(std::size_t count, FunctionRef<void(std::size_t)> body) {
   std::size_t failedIndex = count;
   std::exception_ptr failure;
   const WholeTeams whole;
+  const own::Thread* master = &own::self();
+  startingTeam(threads);
   // The team is whole even when there are fewer indices than threads: OpenMP ends and restarts threads whenever the
   // size of its teams changes.
 #pragma omp parallel num_threads(static_cast<int>(threads))
   {
     const Membership member(static_cast<std::size_t>(omp_get_thread_num()));
-    if (omp_get_thread_num() > 0) own::joinAsWorker();
+    if (omp_get_thread_num() > 0) own::joinAsWorker(master);
     for (std::size_t index; (index = next++) < count;) {
       try {
         body(index);
@@ -293,12 +252,17 @@ void parallelBlocks(std::size_t count, std::size_t blockSize, FunctionRef<void(s
 
 ThreadLimit::ThreadLimit(std::size_t threads)
     : previous_(omp_get_max_threads()), previousDynamic_(omp_get_dynamic()), bound_(threadCount()) {
+  watchForks();
+  ++limits;
   omp_set_dynamic(0);
   apply(threads);
+  // Where the address space is limited, the pool is filled here, where it is judged what fits, before a third-party
+  // library starts its own teams.
+  if (threads_ > poolSize && threadsThatFit()) enlist(threads_);
 }
 
 std::size_t ThreadLimit::follow(std::size_t most) {
-  const std::size_t threads = shareOf(std::min(most, bound_));
+  const std::size_t threads = teamThatFits(shareOf(std::min(most, bound_)));
   if (threads != threads_ || !followed_) {
     apply(threads);
     enlist(threads_);
@@ -335,14 +299,19 @@ void Turns::give() {
 }
 
 AtWork::AtWork() {
+  if (!own::atWork()) ceiling = std::numeric_limits<std::size_t>::max();  // the processors are judged anew
   own::enterWork();
   static constinit std::atomic<bool> primed = false;
-  if (!primed.load(std::memory_order_relaxed) && !primed.exchange(true)) idleProcessors().prime();
+  if (!primed.load(std::memory_order_relaxed) && !primed.exchange(true)) {
+    watchForks();
+    idleProcessors().prime();
+  }
 }
 
 AtWork::~AtWork() { own::leaveWork(); }
 
 ThreadLimit::~ThreadLimit() {
+  --limits;
   omp_set_dynamic(previousDynamic_);
   omp_set_num_threads(previous_);
 }

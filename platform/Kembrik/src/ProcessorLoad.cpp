@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include <fcntl.h>
+#include <omp.h>
+#include <sched.h>
 #include <unistd.h>
 
 namespace quenfold::kembrik {
@@ -96,6 +98,32 @@ std::size_t runnableAmong(const std::vector<int>& threads, const std::string& ro
     runnable += status && isRunnable(*status);
   }
   return runnable;
+}
+
+std::vector<std::size_t> teamProcessors() {
+  std::vector<std::size_t> cpus;
+  if (const int places = omp_get_num_places(); places > 0) {
+    std::vector<int> ids;
+    for (int place = 0; place < places; ++place) {
+      ids.resize(static_cast<std::size_t>(std::max(0, omp_get_place_num_procs(place))));
+      if (!ids.empty()) omp_get_place_proc_ids(place, ids.data());
+      for (const int id : ids)
+        if (id >= 0) cpus.push_back(static_cast<std::size_t>(id));
+    }
+    std::ranges::sort(cpus);
+    cpus.erase(std::ranges::unique(cpus).begin(), cpus.end());
+    if (!cpus.empty()) return cpus;
+  }
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) {
+    for (std::size_t cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+      if (CPU_ISSET(cpu, &set)) cpus.push_back(cpu);
+  }
+  if (cpus.empty())
+    for (long cpu = 0; cpu < std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)); ++cpu)
+      cpus.push_back(static_cast<std::size_t>(cpu));
+  return cpus;
 }
 
 double idleProcessors(const LoadReading& earlier, const LoadReading& later, std::size_t processors,

@@ -21,6 +21,11 @@ namespace quenfold::kembrik {
 /// each, a few microseconds each.
 [[nodiscard]] std::size_t runnableAmong(const std::vector<int>& threads, const std::string& root = "/");
 
+/// The processors that the teams of the calling thread run on, in rising order: those of OpenMP's places where it binds
+/// its threads to them (it then binds the calling thread to the first place alone), else those that the calling thread
+/// may run on, which its workers inherit.
+[[nodiscard]] std::vector<std::size_t> teamProcessors();
+
 /// What is known of the processors at one moment, in seconds from some fixed start.
 struct LoadReading {
   double wall = 0;

@@ -1,6 +1,9 @@
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <string>
+#include <system_error>
 
 #include <fmt/format.h>
 #include <soxr.h>
@@ -161,10 +164,15 @@ bool ZVAudioFileAnalyzer::analyze() {
 
 void ZVAudioFileAnalyzer::analyzeWithCompletionHandler(std::function<void(bool)> completionHandler) {
   if (analysis_.joinable()) analysis_.join();
-  analysis_ = std::jthread([this, handler = std::move(completionHandler)] {
-    kembrik::enlistAsWorker();
-    handler(analyze());
-  });
+  auto handler = std::make_shared<std::function<void(bool)>>(std::move(completionHandler));
+  try {
+    analysis_ = std::jthread([this, handler] {
+      kembrik::enlistAsWorker();
+      (*handler)(analyze());
+    });
+  } catch (const std::system_error&) {  // no thread to be had (the address space may be full): the analysis runs here
+    (*handler)(analyze());
+  }
 }
 
 }  // namespace quenfold

@@ -1,7 +1,10 @@
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <latch>
 #include <mutex>
@@ -10,14 +13,19 @@
 #include <vector>
 
 #include <omp.h>
+#include <sched.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <Kembrik/OperationQueue.hpp>
 #include <Kembrik/Parallel.hpp>
 
+#include "IdleProcessors.hpp"
 #include "IdleWorkers.hpp"
 #include "OwnThreads.hpp"
 #include "ProcessorLoad.hpp"
 #include "ProcessorQuota.hpp"
+#include "Support/Child.hpp"
 #include "Support/Outcomes.hpp"
 #include "Support/TemporaryFolder.hpp"
 
@@ -224,6 +232,219 @@ TEST(Parallel, LoopsRunOnTheFreeThreadsAndTheirTeamsComeOutWhole) {
   EXPECT_TRUE(std::ranges::all_of(seen, [&](std::size_t index) { return index < threadCount(); }));
   EXPECT_EQ(omp_get_dynamic(), 1);
   omp_set_dynamic(0);
+}
+
+TEST(Parallel, WhereTheLoadCannotBeReadTheProcessorsCountAsWantedByOthers) {
+  const test::TemporaryFolder system;
+  IdleProcessors unreadable(system.path() + "/");
+  unreadable.prime();
+  EXPECT_LE(unreadable.count(), static_cast<double>(teamProcessors().size()));
+  EXPECT_FALSE(unreadable.knowsLoad());
+
+  std::string stat;
+  for (const std::size_t cpu : teamProcessors()) stat += "cpu" + std::to_string(cpu) + " 100 0 10 500 5 0 0 0 0 0\n";
+  system.write("proc/stat", stat);
+  IdleProcessors readable(system.path() + "/");
+  readable.prime();
+  EXPECT_EQ(readable.count(), static_cast<double>(teamProcessors().size()));  // nothing was busy between the readings
+  EXPECT_TRUE(readable.knowsLoad());
+}
+
+TEST(Parallel, ACallersOwnTeamIsLoadOnceTheLibraryNoLongerUsesIt) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // while the workers of earlier loops stop spinning
+  std::thread([] {
+    {
+      const AtWork atWork;  // a team of the library's, as a loop starts it
+      const own::Thread* master = &own::self();
+#pragma omp parallel num_threads(2)
+      if (omp_get_thread_num() > 0) own::joinAsWorker(master);
+    }
+    static_cast<void>(own::processorSeconds());  // the library's work is summed
+    const double before = own::processorSeconds();
+#pragma omp parallel num_threads(2)  // the caller's own loop, on the same workers
+    if (omp_get_thread_num() > 0) spinFor(0.05);
+    EXPECT_LT(own::processorSeconds() - before, 0.02);
+  }).join();
+}
+
+TEST(Parallel, AForkedChildLoopsAndSharesAsAFreshProcessWould) {
+  {
+    const ThreadLimit two(2);  // this thread's pool gets a worker, which stays behind in a child
+#pragma omp parallel num_threads(2)
+    spinFor(0.001);
+  }
+  // Callers at work as the process forks, and a thread that takes the registry's lock all along.
+  std::latch atWork(3);
+  std::latch done(1);
+  std::atomic<bool> stop = false;
+  std::vector<std::jthread> threads;
+  for (int caller = 0; caller < 3; ++caller)
+    threads.emplace_back([&] {
+      const AtWork working;
+      atWork.count_down();
+      done.wait();
+    });
+  threads.emplace_back([&] {
+    while (!stop) static_cast<void>(own::processorSeconds());
+  });
+  atWork.wait();
+  const auto covered = [] {
+    std::vector<int> visits(1000);
+    parallelFor(visits.size(), [&](std::size_t index) { ++visits[index]; });
+    return std::ranges::count(visits, 1) == 1000;
+  };
+  for (int fork = 0; fork < 10; ++fork) {
+    const std::optional<int> status = test::statusOfChild(
+        [&] {
+          if (own::callers().count != 1) return 1;  // the parent's callers are not the child's
+          if (!covered()) return 2;
+          {
+            const ThreadLimit limit;  // as a third-party library's loops run
+            int members = 0;
+#pragma omp parallel reduction(+ : members)
+            members += 1;
+            if (members < 1) return 3;
+          }
+          bool coveredOnOwnThread = false;
+          std::thread([&] { coveredOnOwnThread = covered(); }).join();
+          if (!coveredOnOwnThread) return 4;
+          return own::processorSeconds() >= 0 ? 0 : 5;
+        },
+        30);
+    EXPECT_EQ(status, 0) << "fork " << fork << (status ? "" : ": the child hangs or crashes");
+  }
+  stop = true;
+  done.count_down();
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool reservesAddressSpace = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool reservesAddressSpace = true;
+#else
+constexpr bool reservesAddressSpace = false;
+#endif
+#else
+constexpr bool reservesAddressSpace = false;
+#endif
+
+/// The address space that the process takes now, in bytes.
+std::size_t addressSpace() {
+  std::size_t pages = 0;
+  std::ifstream("/proc/self/statm") >> pages;
+  return pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+/// Limits the address space to what the process takes now and 4 MB, less than a thread's stack, and works on as many
+/// threads as it asks for: through a third-party library's OpenMP loop, a loop of the library's and an operation queue.
+/// Exits with 0 if every piece of work was done, on one thread.
+int workUnderALimit() {
+  const rlimit limit{addressSpace() + (std::size_t{4} << 20), RLIM_INFINITY};
+  if (::setrlimit(RLIMIT_AS, &limit) != 0) return 1;
+  {
+    const ThreadLimit two(2);
+    int members = 0;
+#pragma omp parallel reduction(+ : members)
+    members += 1;
+    if (members != 1) return 2;
+  }
+  std::vector<int> visits(1000);
+  parallelFor(visits.size(), [&](std::size_t index) { ++visits[index]; });
+  if (std::ranges::count(visits, 1) != 1000) return 3;
+  std::atomic<int> blocks = 0;
+  {
+    KBOperationQueue queue;
+    for (int block = 0; block < 3; ++block) queue.addOperationWithBlock([&] { ++blocks; });
+    queue.waitUntilAllOperationsAreFinished();
+  }
+  return blocks == 3 ? 0 : 4;
+}
+
+TEST(Parallel, UnderALimitOnTheAddressSpaceWorkRunsOnTheThreadsThatFit) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, whose ended threads left no stacks to reuse
+  if (reservesAddressSpace) GTEST_SKIP() << "The sanitizers reserve more address space than any limit leaves.";
+  if (!testing::internal::InDeathTestChild() && threadCount() < 2) GTEST_SKIP() << "One thread is all there is.";
+  EXPECT_EXIT(std::exit(workUnderALimit()), testing::ExitedWithCode(0), "");
+}
+
+/// The processors that the calling thread may use.
+cpu_set_t ownProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  ::sched_getaffinity(0, sizeof set, &set);
+  return set;
+}
+
+/// How many threads a team may have on `set`.
+std::size_t processorsOf(const cpu_set_t& set) {
+  return std::min<std::size_t>(static_cast<std::size_t>(CPU_COUNT(&set)), processorQuota().value_or(CPU_SETSIZE));
+}
+
+/// The first `count` processors of `set`.
+cpu_set_t firstOf(const cpu_set_t& set, std::size_t count) {
+  cpu_set_t some;
+  CPU_ZERO(&some);
+  for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && std::cmp_less(taken, count); ++cpu)
+    if (CPU_ISSET(cpu, &set)) {
+      CPU_SET(cpu, &some);
+      ++taken;
+    }
+  return some;
+}
+
+/// Expects `check` to return 0 in a new process that starts on the first `cpus` processors of the calling thread's
+/// set, without OMP_NUM_THREADS and with `environment`.
+template <class Check>
+void expectOnProcessors(std::size_t cpus, Check check, const char* variable = nullptr, const char* value = nullptr) {
+  const cpu_set_t all = ownProcessors();
+  const char* threads = std::getenv("OMP_NUM_THREADS");
+  const std::string kept = threads ? threads : "";
+  unsetenv("OMP_NUM_THREADS");
+  if (variable) setenv(variable, value, 1);
+  if (!testing::internal::InDeathTestChild()) {
+    const cpu_set_t some = firstOf(all, cpus);
+    ASSERT_EQ(::sched_setaffinity(0, sizeof some, &some), 0);
+  }
+  EXPECT_EXIT(std::exit(check()), testing::ExitedWithCode(0), "");
+  ::sched_setaffinity(0, sizeof all, &all);
+  if (threads) setenv("OMP_NUM_THREADS", kept.c_str(), 1);
+  if (variable) unsetenv(variable);
+}
+
+TEST(Parallel, TeamsFollowTheProcessorsOfTheThreadsTheyRunOnAsTheyGrow) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // the program starts afresh, on the processors it is given
+  if (!testing::internal::InDeathTestChild() && processorsOf(ownProcessors()) < 3)
+    GTEST_SKIP() << "Too few processors.";
+  // A first caller pinned to one processor, then one that may use a set that was two processors when the process began
+  // and grows.
+  expectOnProcessors(2, [] {
+    std::size_t pinned = 0;
+    std::thread([&] {
+      const cpu_set_t one = firstOf(ownProcessors(), 1);
+      ::sched_setaffinity(0, sizeof one, &one);
+      pinned = threadCount();
+    }).join();
+    if (pinned != 1) return 1;
+    if (threadCount() != 2) return 2;
+    cpu_set_t every;
+    CPU_ZERO(&every);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) CPU_SET(cpu, &every);
+    ::sched_setaffinity(0, sizeof every, &every);  // as far as the control group lets it
+    return processorsOf(ownProcessors()) > 2 && threadCount() == processorsOf(ownProcessors()) ? 0 : 3;
+  });
+  // OpenMP binds the first thread to one place; its teams still run on all of them.
+  expectOnProcessors(
+      3,
+      [] {
+        const cpu_set_t own = ownProcessors();
+        if (CPU_COUNT(&own) != 1) return 0;  // this OpenMP does not bind
+        cpu_set_t places;
+        CPU_ZERO(&places);
+        for (const std::size_t cpu : teamProcessors()) CPU_SET(cpu, &places);
+        return CPU_COUNT(&places) == 3 && threadCount() == processorsOf(places) ? 0 : 1;
+      },
+      "OMP_PROC_BIND", "true");
 }
 
 }  // namespace

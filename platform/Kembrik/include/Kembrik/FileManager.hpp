@@ -33,7 +33,8 @@ class KBFileManager {
 };
 
 /// A folder that only this process uses, ending in "/": mode 0700, under the system's temporary folder.
-/// It is made on first use, and removed with all it holds when the process exits.
+/// It is made on first use in each process (a forked child makes its own), and removed with all it holds when the
+/// process exits through `exit` or a return from `main`; a process that a signal ends leaves it behind.
 [[nodiscard]] const std::string& KBTemporaryDirectory();
 
 /// `path` with a leading "~" or "~user" replaced by that home folder. Unchanged if there is no such user.

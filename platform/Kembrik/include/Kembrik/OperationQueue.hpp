@@ -21,7 +21,9 @@ namespace quenfold {
 /// Its threads start with the first blocks and end with the queue, which first waits for every block it was given; they
 /// are the library's workers (`kembrik::enlistAsWorker`), so blocks are to do the library's work.
 /// A block that throws ends early; the first such exception is rethrown by the next wait. Any thread may add blocks and
-/// wait, but a block must not wait for its own queue.
+/// wait, but a block must not wait for its own queue. Where the system can start no thread for a queue (its address
+/// space may be full), the queue runs on the threads it has, and one that has none runs its blocks on the thread that
+/// waits for them.
 class KBOperationQueue {
  public:
   /// A queue that runs up to `defaultMaxConcurrentOperationCount` blocks at once.
@@ -48,6 +50,7 @@ class KBOperationQueue {
 
  private:
   void serve();
+  void runWithoutThreads(std::unique_lock<std::mutex>& lock);
 
   mutable std::mutex mutex_;
   std::condition_variable changed_;

@@ -52,7 +52,9 @@ class ZVAudioFileAnalyzer {
   /// and the function returns false.
   bool analyze();
   /// Starts the analysis on a thread of its own, and from there calls `completionHandler` once it is done, with what
-  /// `analyze` returns. An analysis that is still running is waited for first.
+  /// `analyze` returns. An analysis that is still running is waited for first. Where the system can start no thread
+  /// (the address space may be full), the analysis runs on the calling thread, and the handler is called before this
+  /// returns.
   void analyzeWithCompletionHandler(std::function<void(bool didReachEndOfFile)> completionHandler);
 
  private:
