@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -14,6 +15,7 @@ namespace quenfold::ulmoq {
 namespace {
 
 using Vector = Eigen::ArrayXd;
+using Zeros = Eigen::Array<bool, Eigen::Dynamic, 1>;
 
 constexpr std::size_t rememberedSteps = 10;
 constexpr std::size_t mostInnerSteps = 200;
@@ -28,6 +30,8 @@ constexpr double roughResidual = 0.02;
 constexpr double exactResidual = 1e-8;
 /// How a proximal step's estimate of the curvature eases off after each success.
 constexpr double relaxation = 0.9;
+/// The most inner steps of conjugate gradients that a proximal solve takes at a time with the signs held.
+constexpr std::size_t restrictedSteps = 20;
 constexpr int mostHalvings = 30;
 /// A quadratic model under an L1 penalty is minimised by alternating directions, with a pull of this share of the
 /// second derivatives, for up to so many alternations, checked this often, and then by up to so many rounds of its own.
@@ -205,9 +209,79 @@ struct ProximalSolution {
   std::size_t count;
 };
 
+/// A step of the quadratic model under an L1 penalty, and the second derivatives times it.
+struct ModelStep {
+  Vector step, curved;
+};
+
+/// Where the quadratic model plus the L1 penalty is least along `change` from `start`, the second derivatives times
+/// `change` being `curved`, if it falls that way. Along the line it is convex and quadratic between the points where a
+/// penalised parameter reaches zero, at each of which its slope grows.
+std::optional<ModelStep> alongLine(const Objective& objective, const Point& from, const ModelStep& start,
+                                   const Vector& change, const Vector& curved) {
+  const Vector& l1 = objective.l1();
+  const Vector at = from.parameters + start.step;
+  const double bend = dot(change, curved);
+  double slope = dot(from.gradient + start.curved, change) + dot(l1 * change, at.sign());
+  std::vector<std::pair<double, Eigen::Index>> kinks;  // where a parameter reaches zero, and which
+  for (Eigen::Index index = 0; index < at.size(); ++index)
+    if (l1[index] > 0 && at[index] * change[index] < 0) kinks.emplace_back(-at[index] / change[index], index);
+  std::ranges::sort(kinks);
+  if (!(slope < 0)) return std::nullopt;
+  double share = std::numeric_limits<double>::infinity();
+  Eigen::Index stopper = -1;  // the parameter that reaches zero where the model is least, if any
+  for (const auto& [kink, index] : kinks) {
+    if (bend > 0 && slope + bend * kink >= 0) break;
+    slope += 2 * l1[index] * std::abs(change[index]);
+    if (slope + bend * kink >= 0) {
+      share = kink, stopper = index;
+      break;
+    }
+  }
+  if (stopper < 0) {
+    if (!(bend > 0)) return std::nullopt;
+    share = -slope / bend;
+  }
+  ModelStep next{start.step + share * change, start.curved + share * curved};
+  if (stopper >= 0) next.step[stopper] = -from.parameters[stopper];  // exactly to zero
+  return next;
+}
+
+/// From `start`, a step of conjugate gradients on the quadratic model with the signs of the parameters held, those at
+/// zero and penalised held there, in up to `mostSteps` inner steps, taken as far as the model with the penalty falls
+/// most, if it falls; otherwise nothing. Directions in which the losses are flat and only the penalties decide, as
+/// where one-hot categories sum to the bias, take proximal gradients hundreds of steps; conjugate gradients a few.
+/// `count` grows by the inner steps taken.
+std::optional<ModelStep> restrictedStep(const Objective& objective, const Point& from, const ModelStep& start,
+                                        std::size_t mostSteps, std::size_t& count) {
+  const Vector& l1 = objective.l1();
+  const Vector at = from.parameters + start.step;
+  const Vector free = (at != 0 || l1 == 0).cast<double>();
+  Vector residual = -(from.gradient + start.curved + l1 * at.sign()) * free;
+  Vector change = Vector::Zero(objective.size()), curvedChange = change;
+  Vector preconditioned = residual / objective.diagonal();
+  Vector direction = preconditioned;
+  double error = dot(residual, preconditioned);
+  const double goal = error * roughResidual * roughResidual;
+  for (std::size_t step = 0; step < mostSteps && error > goal; ++step) {
+    const Vector curved = objective.curved(direction);
+    ++count;
+    const double curvature = dot(direction, curved);
+    if (!(curvature > 0)) break;
+    change += error / curvature * direction;
+    curvedChange += error / curvature * curved;
+    residual -= error / curvature * curved * free;
+    preconditioned = residual / objective.diagonal();
+    const double previous = std::exchange(error, dot(residual, preconditioned));
+    direction = preconditioned + error / previous * direction;
+  }
+  return alongLine(objective, from, start, change, curvedChange);
+}
+
 /// The Newton step under an L1 penalty: minimises the quadratic model plus the penalty by accelerated proximal
 /// gradients, in up to `mostSteps` inner steps; if `paced`, it gives up as soon as it would not finish within them at
-/// the pace that it has kept.
+/// the pace that it has kept. Whenever two proximal steps in a row leave the same parameters at zero, conjugate
+/// gradients take the model down with those held there.
 ProximalSolution proximalNewtonStep(const Objective& objective, const Point& from, const Vector& slope,
                                     std::size_t mostSteps, bool paced = false) {
   const Vector& diagonal = objective.diagonal();
@@ -216,6 +290,7 @@ ProximalSolution proximalNewtonStep(const Objective& objective, const Point& fro
   Vector curvedStep = step, lead = step, curvedLead = step;
   double stiffness = 1, run = 0, first = 0;
   std::size_t firstCount = 0;
+  Zeros zeros = from.parameters == 0;  // the parameters that the last proximal step left at zero
   for (std::size_t count = 0; count < mostSteps; ++count) {
     const Vector reach = 1 / (stiffness * diagonal);
     const Vector target = from.parameters + lead - reach * (from.gradient + curvedLead);
@@ -235,6 +310,22 @@ ProximalSolution proximalNewtonStep(const Objective& objective, const Point& fro
                                  static_cast<double>(mostSteps - firstCount))) {
       return {next, false, count + 1};
     }
+
+    const Zeros nextZeros = from.parameters + next == 0;
+    if ((nextZeros == zeros).all() && count + 1 < mostSteps) {
+      std::size_t taken = count + 1;  // with this proximal step
+      std::optional<ModelStep> restricted =
+          restrictedStep(objective, from, {next, curvedNext}, std::min(restrictedSteps, mostSteps - taken), taken);
+      count = taken - 1;  // the loop counts the proximal step
+      if (restricted) {
+        step = lead = std::move(restricted->step);
+        curvedStep = curvedLead = std::move(restricted->curved);
+        run = 0;
+        zeros = from.parameters + step == 0;
+        continue;
+      }
+    }
+    zeros = nextZeros;
 
     run = dot(move / reach, next - step) < 0 ? 0 : run + 1;  // momentum that has turned uphill is dropped
     const double momentum = run / (run + 3);
