@@ -30,8 +30,10 @@ constexpr double roughResidual = 0.02;
 constexpr double exactResidual = 1e-8;
 /// How a proximal step's estimate of the curvature eases off after each success.
 constexpr double relaxation = 0.9;
-/// The most inner steps of conjugate gradients that a proximal solve takes at a time with the signs held.
-constexpr std::size_t restrictedSteps = 20;
+/// Conjugate gradients with the signs held are tried once proximal steps have left the same parameters at zero so many
+/// times in a row, the point included, for up to so many inner steps; each time that they do not finish, or that the
+/// next proximal step moves a parameter from zero or to it, they wait twice as long.
+constexpr std::size_t heldSteps = 3, restrictedSteps = 8;
 constexpr int mostHalvings = 30;
 /// A quadratic model under an L1 penalty is minimised by alternating directions, with a pull of this share of the
 /// second derivatives, for up to so many alternations, checked this often, and then by up to so many rounds of its own.
@@ -251,9 +253,9 @@ std::optional<ModelStep> alongLine(const Objective& objective, const Point& from
 /// zero and penalised held there, in up to `mostSteps` inner steps, taken as far as the model with the penalty falls
 /// most, if it falls; otherwise nothing. Directions in which the losses are flat and only the penalties decide, as
 /// where one-hot categories sum to the bias, take proximal gradients hundreds of steps; conjugate gradients a few.
-/// `count` grows by the inner steps taken.
+/// `count` grows by the inner steps taken, and `finished` tells whether they reached their goal.
 std::optional<ModelStep> restrictedStep(const Objective& objective, const Point& from, const ModelStep& start,
-                                        std::size_t mostSteps, std::size_t& count) {
+                                        std::size_t mostSteps, std::size_t& count, bool& finished) {
   const Vector& l1 = objective.l1();
   const Vector at = from.parameters + start.step;
   const Vector free = (at != 0 || l1 == 0).cast<double>();
@@ -275,13 +277,14 @@ std::optional<ModelStep> restrictedStep(const Objective& objective, const Point&
     const double previous = std::exchange(error, dot(residual, preconditioned));
     direction = preconditioned + error / previous * direction;
   }
+  finished = error <= goal;
   return alongLine(objective, from, start, change, curvedChange);
 }
 
 /// The Newton step under an L1 penalty: minimises the quadratic model plus the penalty by accelerated proximal
 /// gradients, in up to `mostSteps` inner steps; if `paced`, it gives up as soon as it would not finish within them at
-/// the pace that it has kept. Whenever two proximal steps in a row leave the same parameters at zero, conjugate
-/// gradients take the model down with those held there.
+/// the pace that it has kept. Once proximal steps have left the same parameters at zero a few times in a row,
+/// conjugate gradients take the model down with those held there.
 ProximalSolution proximalNewtonStep(const Objective& objective, const Point& from, const Vector& slope,
                                     std::size_t mostSteps, bool paced = false) {
   const Vector& diagonal = objective.diagonal();
@@ -291,6 +294,10 @@ ProximalSolution proximalNewtonStep(const Objective& objective, const Point& fro
   double stiffness = 1, run = 0, first = 0;
   std::size_t firstCount = 0;
   Zeros zeros = from.parameters == 0;  // the parameters that the last proximal step left at zero
+  std::size_t held = 1;                // the steps in a row that have left them so, the point too
+  std::size_t needed = heldSteps;      // before conjugate gradients are tried
+  bool restricted = false;             // whether they led to the last proximal step
+  std::size_t unsettled = 0;           // proximal steps still to come before the pace is judged
   for (std::size_t count = 0; count < mostSteps; ++count) {
     const Vector reach = 1 / (stiffness * diagonal);
     const Vector target = from.parameters + lead - reach * (from.gradient + curvedLead);
@@ -304,7 +311,9 @@ ProximalSolution proximalNewtonStep(const Objective& objective, const Point& fro
     }
     const double error = allowed * stiffness;
     if (error <= goal) return {next, true, count + 1};
-    if (first == 0) {
+    if (unsettled > 0) {
+      --unsettled;
+    } else if (first == 0) {
       first = error, firstCount = count;
     } else if (paced && outlasts(first, error, goal, static_cast<double>(count - firstCount),
                                  static_cast<double>(mostSteps - firstCount))) {
@@ -312,20 +321,25 @@ ProximalSolution proximalNewtonStep(const Objective& objective, const Point& fro
     }
 
     const Zeros nextZeros = from.parameters + next == 0;
-    if ((nextZeros == zeros).all() && count + 1 < mostSteps) {
+    const bool same = (nextZeros == zeros).all();
+    if (std::exchange(restricted, false) && !same) needed *= 2;  // they held the wrong parameters
+    held = same ? held + 1 : 1;
+    zeros = nextZeros;
+    if (held >= needed && count + 1 < mostSteps) {
       std::size_t taken = count + 1;  // with this proximal step
-      std::optional<ModelStep> restricted =
-          restrictedStep(objective, from, {next, curvedNext}, std::min(restrictedSteps, mostSteps - taken), taken);
+      bool finished = false;
+      std::optional<ModelStep> solution = restrictedStep(objective, from, {next, curvedNext},
+                                                         std::min(restrictedSteps, mostSteps - taken), taken, finished);
       count = taken - 1;  // the loop counts the proximal step
-      if (restricted) {
-        step = lead = std::move(restricted->step);
-        curvedStep = curvedLead = std::move(restricted->curved);
-        run = 0;
-        zeros = from.parameters + step == 0;
+      if (!finished) needed *= 2;
+      if (solution) {
+        step = lead = std::move(solution->step);
+        curvedStep = curvedLead = std::move(solution->curved);
+        run = 0, first = 0, unsettled = heldSteps;  // the pace is taken anew once the error settles
+        zeros = from.parameters + step == 0, held = 1, restricted = true;
         continue;
       }
     }
-    zeros = nextZeros;
 
     run = dot(move / reach, next - step) < 0 ? 0 : run + 1;  // momentum that has turned uphill is dropped
     const double momentum = run / (run + 3);
