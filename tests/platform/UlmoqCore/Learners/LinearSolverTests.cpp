@@ -254,7 +254,9 @@ TEST(LinearSolver, FitsAnL1PenaltyOnNearlyCollinearFeaturesInFewSweeps) {
 
 TEST(LinearSolver, FitsASquaredLossOnOneHotCategoriesWithoutFormingTheSecondDerivatives) {
   // One category of 1000 values and a number: on the diagonal, the solve needs a few sweeps, far fewer than forming and
-  // factorising the second derivatives of 1002 parameters would cost.
+  // factorising the second derivatives of 1002 parameters would cost. The values sum to the bias, so that moving them
+  // all against it changes only the penalties: under a small L1 penalty, proximal gradients alone take hundreds of
+  // sweeps to settle that.
   constexpr std::size_t levels = 1000;
   inferra::SparseRows rows{levels + 1};
   std::vector<double> effects(levels), targets;
@@ -270,7 +272,7 @@ TEST(LinearSolver, FitsASquaredLossOnOneHotCategoriesWithoutFormingTheSecondDeri
   }
   const SquaredLoss loss(targets);
   const auto derivativesOf = [&](std::size_t row, std::span<double> scores) { scores[0] -= targets[row]; };
-  for (const double l1 : {0.0, 3.0}) {
+  for (const double l1 : {0.0, 3.0, 0.1}) {
     SCOPED_TRACE(testing::Message() << "L1 " << l1);
     const SparseDesign sparse(rows);
     const CountingDesign design(sparse);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -14,6 +15,7 @@ namespace quenfold::ulmoq {
 namespace {
 
 using Vector = Eigen::ArrayXd;
+using Zeros = Eigen::Array<bool, Eigen::Dynamic, 1>;
 
 constexpr std::size_t rememberedSteps = 10;
 constexpr std::size_t mostInnerSteps = 200;
@@ -28,6 +30,10 @@ constexpr double roughResidual = 0.02;
 constexpr double exactResidual = 1e-8;
 /// How a proximal step's estimate of the curvature eases off after each success.
 constexpr double relaxation = 0.9;
+/// Conjugate gradients with the signs held are tried once proximal steps have left the same parameters at zero so many
+/// times in a row, the point included, for up to so many inner steps; each time that they do not finish, or that the
+/// next proximal step moves a parameter from zero or to it, they wait twice as long.
+constexpr std::size_t heldSteps = 3, restrictedSteps = 8;
 constexpr int mostHalvings = 30;
 /// A quadratic model under an L1 penalty is minimised by alternating directions, with a pull of this share of the
 /// second derivatives, for up to so many alternations, checked this often, and then by up to so many rounds of its own.
@@ -205,9 +211,80 @@ struct ProximalSolution {
   std::size_t count;
 };
 
+/// A step of the quadratic model under an L1 penalty, and the second derivatives times it.
+struct ModelStep {
+  Vector step, curved;
+};
+
+/// Where the quadratic model plus the L1 penalty is least along `change` from `start`, the second derivatives times
+/// `change` being `curved`, if it falls that way. Along the line it is convex and quadratic between the points where a
+/// penalised parameter reaches zero, at each of which its slope grows.
+std::optional<ModelStep> alongLine(const Objective& objective, const Point& from, const ModelStep& start,
+                                   const Vector& change, const Vector& curved) {
+  const Vector& l1 = objective.l1();
+  const Vector at = from.parameters + start.step;
+  const double bend = dot(change, curved);
+  double slope = dot(from.gradient + start.curved, change) + dot(l1 * change, at.sign());
+  std::vector<std::pair<double, Eigen::Index>> kinks;  // where a parameter reaches zero, and which
+  for (Eigen::Index index = 0; index < at.size(); ++index)
+    if (l1[index] > 0 && at[index] * change[index] < 0) kinks.emplace_back(-at[index] / change[index], index);
+  std::ranges::sort(kinks);
+  if (!(slope < 0)) return std::nullopt;
+  double share = std::numeric_limits<double>::infinity();
+  Eigen::Index stopper = -1;  // the parameter that reaches zero where the model is least, if any
+  for (const auto& [kink, index] : kinks) {
+    if (bend > 0 && slope + bend * kink >= 0) break;
+    slope += 2 * l1[index] * std::abs(change[index]);
+    if (slope + bend * kink >= 0) {
+      share = kink, stopper = index;
+      break;
+    }
+  }
+  if (stopper < 0) {
+    if (!(bend > 0)) return std::nullopt;
+    share = -slope / bend;
+  }
+  ModelStep next{start.step + share * change, start.curved + share * curved};
+  if (stopper >= 0) next.step[stopper] = -from.parameters[stopper];  // exactly to zero
+  return next;
+}
+
+/// From `start`, a step of conjugate gradients on the quadratic model with the signs of the parameters held, those at
+/// zero and penalised held there, in up to `mostSteps` inner steps, taken as far as the model with the penalty falls
+/// most, if it falls; otherwise nothing. Directions in which the losses are flat and only the penalties decide, as
+/// where one-hot categories sum to the bias, take proximal gradients hundreds of steps; conjugate gradients a few.
+/// `count` grows by the inner steps taken, and `finished` tells whether they reached their goal.
+std::optional<ModelStep> restrictedStep(const Objective& objective, const Point& from, const ModelStep& start,
+                                        std::size_t mostSteps, std::size_t& count, bool& finished) {
+  const Vector& l1 = objective.l1();
+  const Vector at = from.parameters + start.step;
+  const Vector free = (at != 0 || l1 == 0).cast<double>();
+  Vector residual = -(from.gradient + start.curved + l1 * at.sign()) * free;
+  Vector change = Vector::Zero(objective.size()), curvedChange = change;
+  Vector preconditioned = residual / objective.diagonal();
+  Vector direction = preconditioned;
+  double error = dot(residual, preconditioned);
+  const double goal = error * roughResidual * roughResidual;
+  for (std::size_t step = 0; step < mostSteps && error > goal; ++step) {
+    const Vector curved = objective.curved(direction);
+    ++count;
+    const double curvature = dot(direction, curved);
+    if (!(curvature > 0)) break;
+    change += error / curvature * direction;
+    curvedChange += error / curvature * curved;
+    residual -= error / curvature * curved * free;
+    preconditioned = residual / objective.diagonal();
+    const double previous = std::exchange(error, dot(residual, preconditioned));
+    direction = preconditioned + error / previous * direction;
+  }
+  finished = error <= goal;
+  return alongLine(objective, from, start, change, curvedChange);
+}
+
 /// The Newton step under an L1 penalty: minimises the quadratic model plus the penalty by accelerated proximal
 /// gradients, in up to `mostSteps` inner steps; if `paced`, it gives up as soon as it would not finish within them at
-/// the pace that it has kept.
+/// the pace that it has kept. Once proximal steps have left the same parameters at zero a few times in a row,
+/// conjugate gradients take the model down with those held there.
 ProximalSolution proximalNewtonStep(const Objective& objective, const Point& from, const Vector& slope,
                                     std::size_t mostSteps, bool paced = false) {
   const Vector& diagonal = objective.diagonal();
@@ -216,6 +293,11 @@ ProximalSolution proximalNewtonStep(const Objective& objective, const Point& fro
   Vector curvedStep = step, lead = step, curvedLead = step;
   double stiffness = 1, run = 0, first = 0;
   std::size_t firstCount = 0;
+  Zeros zeros = from.parameters == 0;  // the parameters that the last proximal step left at zero
+  std::size_t held = 1;                // the steps in a row that have left them so, the point too
+  std::size_t needed = heldSteps;      // before conjugate gradients are tried
+  bool restricted = false;             // whether they led to the last proximal step
+  std::size_t unsettled = 0;           // proximal steps still to come before the pace is judged
   for (std::size_t count = 0; count < mostSteps; ++count) {
     const Vector reach = 1 / (stiffness * diagonal);
     const Vector target = from.parameters + lead - reach * (from.gradient + curvedLead);
@@ -229,11 +311,34 @@ ProximalSolution proximalNewtonStep(const Objective& objective, const Point& fro
     }
     const double error = allowed * stiffness;
     if (error <= goal) return {next, true, count + 1};
-    if (first == 0) {
+    if (unsettled > 0) {
+      --unsettled;
+    } else if (first == 0) {
       first = error, firstCount = count;
     } else if (paced && outlasts(first, error, goal, static_cast<double>(count - firstCount),
                                  static_cast<double>(mostSteps - firstCount))) {
       return {next, false, count + 1};
+    }
+
+    const Zeros nextZeros = from.parameters + next == 0;
+    const bool same = (nextZeros == zeros).all();
+    if (std::exchange(restricted, false) && !same) needed *= 2;  // they held the wrong parameters
+    held = same ? held + 1 : 1;
+    zeros = nextZeros;
+    if (held >= needed && count + 1 < mostSteps) {
+      std::size_t taken = count + 1;  // with this proximal step
+      bool finished = false;
+      std::optional<ModelStep> solution = restrictedStep(objective, from, {next, curvedNext},
+                                                         std::min(restrictedSteps, mostSteps - taken), taken, finished);
+      count = taken - 1;  // the loop counts the proximal step
+      if (!finished) needed *= 2;
+      if (solution) {
+        step = lead = std::move(solution->step);
+        curvedStep = curvedLead = std::move(solution->curved);
+        run = 0, first = 0, unsettled = heldSteps;  // the pace is taken anew once the error settles
+        zeros = from.parameters + step == 0, held = 1, restricted = true;
+        continue;
+      }
     }
 
     run = dot(move / reach, next - step) < 0 ? 0 : run + 1;  // momentum that has turned uphill is dropped
