@@ -2,6 +2,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <system_error>
 
@@ -156,7 +157,10 @@ bool ZVAudioFileAnalyzer::analyze() {
     return true;
   } catch (const std::exception& failure) {
     const auto* known = dynamic_cast<const KBError*>(&failure);
-    const KBError error = known ? *known : KBError("The analysis of " + url_.path() + " failed: " + failure.what());
+    const bool isOutOfMemory = dynamic_cast<const std::bad_alloc*>(&failure) != nullptr;
+    const KBError error = known           ? *known
+                          : isOutOfMemory ? KBError("Memory ran out while " + url_.path() + " was analysed.")
+                                          : KBError("The analysis of " + url_.path() + " failed: " + failure.what());
     for (const Entry& entry : entries_) entry.observer->requestDidFailWithError(*entry.request, error);
     return false;
   }

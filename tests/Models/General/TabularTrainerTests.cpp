@@ -1,12 +1,16 @@
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <thread>
+
+#include <Kembrik/Parallel.hpp>
 
 #include <quenfold/quenfold.hpp>
 
 #include "Models/ModelRoad.hpp"
 #include "Models/SampleTables.hpp"
 #include "Support/Outcomes.hpp"
+#include "Support/ShortOfMemory.hpp"
 #include "Support/TemporaryFolder.hpp"
 
 namespace quenfold {
@@ -186,6 +190,24 @@ TEST(TabularTrainer, SaysWhyAnEvaluationFailed) {
   EXPECT_EQ(unlabelled.description(), unlabelled.error()->reason());
   EXPECT_THAT(VxLinearRegressor(table, "amount").evaluation(table[features]).error()->reason(),
               testing::AllOf(testing::StartsWith("Unable to compute RegressorMetrics. "), HasSubstr("'amount'")));
+}
+
+TEST(TabularTrainer, SaysThatMemoryRanOutWhileItTrained) {
+  if (!test::canLimitAddressSpace) GTEST_SKIP() << "The address sanitizer ends the process where memory runs out.";
+  const VxDataTable table = shapesTable(200'000);
+  static_cast<void>(VxBoostedTreeClassifier(shapesTable(50), "size", features));  // which starts what starts once
+  for (const auto& train : std::initializer_list<std::function<void()>>{
+           [&] { static_cast<void>(VxLogisticRegressionClassifier(table, "size", features)); },
+           [&] { static_cast<void>(VxBoostedTreeClassifier(table, "size", features)); }}) {
+    std::string message;
+    {
+      const kembrik::ThreadLimit serial(1);
+      const test::ShortOfMemory shortage(std::size_t{4} << 20);
+      message = messageOf<QuenfoldError>(train);
+    }
+    EXPECT_THAT(message, testing::AnyOf("Memory ran out while the model was trained.",
+                                        "The trees could not be grown: memory ran out."));
+  }
 }
 
 TEST(TabularTrainer, PrintsEveryClassThatItPredictsOnRowsOfOneClass) {

@@ -1,5 +1,6 @@
 #include "Kinds/Model.hpp"
 
+#include <new>
 #include <utility>
 
 #include <Kembrik/Parallel.hpp>
@@ -58,7 +59,11 @@ const TrainedModel& Model::trained() const {
 
 void Model::train(Parameters arguments) {
   if (initialOptions_.size() > 0) arguments.set("_opts", initialOptions_);
-  trained_ = kindNamed(name_).learner(arguments);
+  try {
+    trained_ = kindNamed(name_).learner(arguments);
+  } catch (const std::bad_alloc&) {
+    throw Error("Memory ran out while the model was trained.");
+  }
 }
 
 Variant Model::fieldNames() const {

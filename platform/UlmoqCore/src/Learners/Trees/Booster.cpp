@@ -43,6 +43,7 @@ std::size_t leafLimit(const TreeExamples& examples) {
 void check(int status) {
   if (status == 0) return;
   const std::string_view message = XGBGetLastError();
+  if (message.starts_with("std::bad_alloc")) throw Error("The trees could not be grown: memory ran out.");
   throw Error("The trees could not be grown: {}", quotation(message.substr(0, message.find("\nStack trace"))));
 }
 
