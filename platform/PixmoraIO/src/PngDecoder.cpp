@@ -110,13 +110,15 @@ class PngReader {
 
   bool interlaced() const { return png_get_interlace_type(state_.png, state_.info) != PNG_INTERLACE_NONE; }
 
-  /// Reads the pixel data by `calls` to the library. A reason for failing other than the file's end is their damage.
+  /// Reads the pixel data by `calls` to the library. A reason for failing other than the file's end or memory that
+  /// runs out is their damage.
   void readPixels(auto calls) {
     try {
       escape_.attempt(calls);
     } catch (const KBError& failure) {
       std::string reason = failure.what();
       if (reason == endsTooEarly) throw;
+      if (reason.ends_with("memory")) throw std::bad_alloc();  // the library's or the inflater's
       if (reason.size() > 1 && std::islower(static_cast<unsigned char>(reason[1])) != 0)  // not an acronym
         reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
       throw KBError("its compressed pixels are damaged (" + reason + ")");
