@@ -41,4 +41,23 @@ inline std::string drawShapes(const std::string& path, int width, int height, co
   return path;
 }
 
+/// The PNG file `png`, of one chunk of pixel data, with the zlib stream there damaged but the chunk's checksum right:
+/// its first block is of a type that deflate does not have.
+inline std::string withDamagedPixels(std::string png) {
+  const std::size_t type = png.find("IDAT");
+  std::uint32_t length = 0;
+  for (std::size_t index = type - 4; index < type; ++index)
+    length = length << 8 | static_cast<std::uint8_t>(png[index]);
+  png[type + 6] = '\x07';
+  std::uint32_t sum = 0xffffffff;
+  for (std::size_t index = type; index < type + 4 + length; ++index) {
+    sum ^= static_cast<std::uint8_t>(png[index]);
+    for (int bit = 0; bit < 8; ++bit) sum = sum >> 1 ^ (0xedb88320 & (0 - (sum & 1)));
+  }
+  sum = ~sum;
+  for (std::size_t index = 0; index < 4; ++index)
+    png[type + 4 + length + index] = static_cast<char>(sum >> (24 - 8 * index));
+  return png;
+}
+
 }  // namespace quenfold::test

@@ -36,9 +36,9 @@ struct Decoder {
   Header (*readHeader)(std::string_view file);
   /// The pixels as they are stored, or, where the format makes that cheap, up to `reduction` times fewer each way.
   Pixels (*decode)(std::string_view file, std::size_t reduction);
-  /// Refuses, without decoding a pixel, what `decode` would refuse: a picture cut short or damaged in its structure
-  /// (its chunks or markers, up to the end that the format marks), or one that could not be decoded in the memory it
-  /// is given. Damage within the compressed pixels themselves only decoding finds.
+  /// Refuses what `decode` would refuse, at any reduction: a picture cut short or damaged, in its structure or in its
+  /// compressed pixels, or one that could not be decoded in the memory it is given. It decodes as cheaply as the
+  /// format allows, and keeps no picture.
   void (*verify)(std::string_view file);
 };
 

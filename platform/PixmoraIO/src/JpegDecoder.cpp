@@ -2,6 +2,7 @@
 #include <array>
 #include <bit>
 #include <cstdio>
+#include <cstring>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -39,43 +40,21 @@ constexpr std::array losses{JWRN_JPEG_EOF, JWRN_HIT_MARKER, JWRN_HUFF_BAD_CODE, 
 
 void onMessage(j_common_ptr state, int level) {
   if (level >= 0 || std::ranges::find(losses, state->err->msg_code) == losses.end()) return;
-  if (state->err->msg_code == JWRN_JPEG_EOF) static_cast<Escape*>(state->client_data)->fail("it ends too early");
-  onError(state);
+  auto& escape = *static_cast<Escape*>(state->client_data);
+  if (state->err->msg_code == JWRN_JPEG_EOF) escape.fail("it ends too early");
+  std::array<char, JMSG_LENGTH_MAX> loss;
+  state->err->format_message(state, loss.data());
+  constexpr char prefix[] = "Corrupt JPEG data: ";
+  const char* detail =
+      std::strncmp(loss.data(), prefix, sizeof prefix - 1) == 0 ? loss.data() + sizeof prefix - 1 : loss.data();
+  std::array<char, JMSG_LENGTH_MAX + 64> reason;
+  std::snprintf(reason.data(), reason.size(), "its compressed pixels are damaged (%s)", detail);
+  escape.fail(reason.data());
 }
 
 void onProgress(j_common_ptr state) {
   if (reinterpret_cast<j_decompress_ptr>(state)->input_scan_number > mostScans) {
     static_cast<Escape*>(state->client_data)->fail("it has too many scans");
-  }
-}
-
-/// Whether the file holds all that the decoder reads: the end marker of a file of several scans, whose every scan is
-/// read, or else the marker that ends its one scan. Each marker's segment is skipped by its length, and the compressed
-/// data of a scan up to the next marker; bytes between markers are passed over, as the decoder does. Throws for a file
-/// that surely ends too early. A file of one scan that ends within it may still hold enough, which only decoding tells:
-/// that gives false.
-bool holdsWholeScans(std::string_view file, bool multipleScans) {
-  constexpr auto marker = '\xff';
-  bool scanning = false;
-  for (std::size_t at = 2;;) {  // after the start marker
-    at = file.find(marker, at);
-    while (at < file.size() && file[at] == marker) ++at;
-    if (at >= file.size()) {
-      if (scanning && !multipleScans) return false;
-      throw KBError("it ends too early");
-    }
-    const auto code = static_cast<unsigned char>(file[at++]);
-    const bool standalone = code == 0 || code == 1 || (code >= 0xd0 && code <= 0xd7);  // in scan data, restarts
-    if (code == 0xd9 || (!standalone && scanning && !multipleScans)) return true;
-    if (standalone) continue;
-    if (file.size() - at < 2) throw KBError("it ends too early");
-    // The decoder takes a length below 2 as no data, and the bytes that follow as any others between markers.
-    const std::size_t length =
-        std::max<std::size_t>(2, static_cast<std::size_t>(static_cast<unsigned char>(file[at])) << 8 |
-                                     static_cast<unsigned char>(file[at + 1]));
-    if (length > file.size() - at) throw KBError("it ends too early");
-    at += length;
-    scanning = scanning || code == 0xda;
   }
 }
 
@@ -135,13 +114,7 @@ class JpegReader {
   }
 
   Pixels decode(std::size_t reduction) {
-    const bool inks = state_.jpeg_color_space == JCS_CMYK || state_.jpeg_color_space == JCS_YCCK;
-    state_.out_color_space = inks ? JCS_CMYK : JCS_EXT_RGBA;
-    state_.scale_denom = static_cast<unsigned>(std::bit_floor(std::min(reduction, greatestReduction)));
-    escape_.attempt([&] { jpeg_calc_output_dimensions(&state_); });
-    requireDecodable(header(), std::size_t{state_.output_width} * state_.output_height, mostDecodedJpegPixels);
-    escape_.attempt([&] { jpeg_start_decompress(&state_); });
-
+    start(reduction);
     const std::size_t rowSize = state_.output_width * Pixels::channels;
     Pixels pixels{state_.output_width, state_.output_height, std::vector<std::uint8_t>(rowSize * state_.output_height)};
     escape_.attempt([&] {
@@ -150,11 +123,33 @@ class JpegReader {
         jpeg_read_scanlines(&state_, &row, 1);
       }
     });
-    if (inks) convertInks(pixels.bytes, state_.saw_Adobe_marker);
+    if (convertsInks()) convertInks(pixels.bytes, state_.saw_Adobe_marker);
     return pixels;
   }
 
+  /// Decodes the picture at an eighth of its size into one scratch row, to find what only decoding finds: compressed
+  /// data that are damaged or end too early. However small the pixels that come out, every code of every scan is read.
+  void readRows() {
+    start(greatestReduction);
+    std::vector<std::uint8_t> scratch(state_.output_width * Pixels::channels);
+    JSAMPROW row = scratch.data();
+    escape_.attempt([&] {
+      while (state_.output_scanline < state_.output_height) jpeg_read_scanlines(&state_, &row, 1);
+    });
+  }
+
  private:
+  bool convertsInks() const { return state_.jpeg_color_space == JCS_CMYK || state_.jpeg_color_space == JCS_YCCK; }
+
+  /// Starts decoding at up to `reduction` times fewer pixels each way, unless that would still be too many at once.
+  void start(std::size_t reduction) {
+    state_.out_color_space = convertsInks() ? JCS_CMYK : JCS_EXT_RGBA;
+    state_.scale_denom = static_cast<unsigned>(std::bit_floor(std::min(reduction, greatestReduction)));
+    escape_.attempt([&] { jpeg_calc_output_dimensions(&state_); });
+    requireDecodable(header(), std::size_t{state_.output_width} * state_.output_height, mostDecodedJpegPixels);
+    escape_.attempt([&] { jpeg_start_decompress(&state_); });
+  }
+
   Orientation orientation() const {
     for (jpeg_saved_marker_ptr marker = state_.marker_list; marker != nullptr; marker = marker->next) {
       const std::string_view data(reinterpret_cast<const char*>(marker->data), marker->data_length);
@@ -184,7 +179,7 @@ constinit const Decoder jpegDecoder{
         [](std::string_view file) {
           JpegReader reader(file);
           reader.requireWorkingMemory();
-          if (!holdsWholeScans(file, reader.hasMultipleScans())) static_cast<void>(reader.decode(greatestReduction));
+          reader.readRows();
         }};
 
 }  // namespace quenfold::pixmora

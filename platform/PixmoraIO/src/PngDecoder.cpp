@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cctype>
 #include <new>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@ namespace {
 constexpr std::size_t mostPixelsInByte = 8 * 1032;  // one bit a pixel, at the best that deflate can do
 constexpr std::size_t signatureSize = 8;
 constexpr std::size_t chunkFrame = 12;  // the length, the type and the checksum
+constexpr const char* endsTooEarly = "it ends too early";
 
 std::uint32_t bigEndianAt(std::string_view bytes, std::size_t offset) {
   std::uint32_t value = 0;
@@ -22,46 +24,15 @@ std::uint32_t bigEndianAt(std::string_view bytes, std::size_t offset) {
   return value;
 }
 
-/// Whether `stream`, the pixel data, inflates to at least `needed` bytes, as many as the decoder reads. It is inflated
-/// into a scratch buffer, no further than that.
-bool inflatesToAtLeast(const std::string& stream, std::size_t needed) {
-  z_stream inflation{};
-  if (inflateInit(&inflation) != Z_OK) throw std::bad_alloc();
-  std::vector<Bytef> scratch(std::size_t{1} << 16);
-  inflation.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data()));
-  inflation.avail_in = static_cast<uInt>(stream.size());
-  std::size_t inflated = 0;
-  for (int status = Z_OK; status == Z_OK && inflated < needed;) {
-    inflation.next_out = scratch.data();
-    inflation.avail_out = static_cast<uInt>(scratch.size());
-    status = inflate(&inflation, Z_NO_FLUSH);
-    inflated += scratch.size() - inflation.avail_out;
-  }
-  inflateEnd(&inflation);
-  return inflated >= needed;
-}
-
-/// The pixel data of every chunk that holds them, as far as the file holds it.
-std::string pixelDataOf(std::string_view file) {
-  std::string pixels;
-  for (std::size_t at = signatureSize; file.size() - at >= 8; at += chunkFrame + bigEndianAt(file, at)) {
-    if (file.substr(at + 4, 4) == "IDAT") pixels.append(file.substr(at + 8, bigEndianAt(file, at)));
-    if (file.size() - at < chunkFrame + std::size_t{bigEndianAt(file, at)}) break;
-  }
-  return pixels;
-}
-
 /// Refuses a file whose chunks do not follow each other whole from the signature to the end of its pixel data, or one
-/// of whose critical chunks there fails its checksum, as the decoder would. The pixels lie in chunks, so a file cut
-/// short is found. The decoder reads nothing after the pixel data, so neither is this. A file that ends while they may
-/// still go on is refused only if they do not inflate to the `storedBytes` that the decoder reads, which only then is
-/// tried.
-void requireWholeChunks(std::string_view file, std::size_t storedBytes) {
+/// of whose critical chunks there fails its checksum, as the decoder would. The decoder reads nothing after the pixel
+/// data, so neither is this. A file that ends while they may still go on is left for decoding to tell.
+void requireWholeChunks(std::string_view file) {
   bool holdsPixels = false;
   for (std::size_t at = signatureSize;;) {
     const std::size_t rest = file.size() - at;
     if (rest < chunkFrame || bigEndianAt(file, at) > rest - chunkFrame) {
-      if (!holdsPixels || !inflatesToAtLeast(pixelDataOf(file), storedBytes)) throw KBError("it ends too early");
+      if (!holdsPixels) throw KBError(endsTooEarly);
       return;
     }
     const std::string_view typed = file.substr(at + 4, 4 + bigEndianAt(file, at));
@@ -83,7 +54,7 @@ void requireWholeChunks(std::string_view file, std::size_t storedBytes) {
 
 void onRead(png_structp png, png_bytep destination, std::size_t count) {
   auto& rest = *static_cast<std::string_view*>(png_get_io_ptr(png));
-  if (count > rest.size()) png_error(png, "it ends too early");
+  if (count > rest.size()) png_error(png, endsTooEarly);
   rest.remove_prefix(rest.copy(reinterpret_cast<char*>(destination), count));
 }
 
@@ -139,18 +110,19 @@ class PngReader {
 
   bool interlaced() const { return png_get_interlace_type(state_.png, state_.info) != PNG_INTERLACE_NONE; }
 
-  /// The bytes of filtered rows, each with its filter's byte, that the pixel data inflate to.
-  std::size_t storedBytes() const {
-    const std::size_t width = png_get_image_width(state_.png, state_.info);
-    const std::size_t height = png_get_image_height(state_.png, state_.info);
-    const std::size_t depth =
-        std::size_t{png_get_bit_depth(state_.png, state_.info)} * png_get_channels(state_.png, state_.info);
-    const auto rowBytes = [&](std::size_t columns) { return columns == 0 ? 0 : 1 + (columns * depth + 7) / 8; };
-    if (!interlaced()) return height * rowBytes(width);
-    std::size_t bytes = 0;
-    for (int pass = 0; pass < 7; ++pass)  // an empty pass is left out
-      bytes += PNG_PASS_ROWS(height, pass) * rowBytes(PNG_PASS_COLS(width, pass));
-    return bytes;
+  /// Reads the pixel data by `calls` to the library. A reason for failing other than the file's end or memory that
+  /// runs out is their damage.
+  void readPixels(auto calls) {
+    try {
+      escape_.attempt(calls);
+    } catch (const KBError& failure) {
+      std::string reason = failure.what();
+      if (reason == endsTooEarly) throw;
+      if (reason.ends_with("memory")) throw std::bad_alloc();  // the library's or the inflater's
+      if (reason.size() > 1 && std::islower(static_cast<unsigned char>(reason[1])) != 0)  // not an acronym
+        reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+      throw KBError("its compressed pixels are damaged (" + reason + ")");
+    }
   }
 
   /// Refuses a picture that `decode` would have to hold whole but cannot.
@@ -182,7 +154,7 @@ class PngReader {
     pixels.bytes.resize(pixels.width * pixels.height * Pixels::channels);
     std::vector<std::uint8_t> row(reduction == 1 ? 0 : rowSize);
     BoxSums sums(pixels.width);
-    escape_.attempt([&] {
+    readPixels([&] {
       png_set_expand(state_.png);
       png_set_scale_16(state_.png);
       png_set_gray_to_rgb(state_.png);
@@ -203,6 +175,23 @@ class PngReader {
       }
     });
     return pixels;
+  }
+
+  /// Decodes every stored row, as `decode` does, but into one scratch row and without converting its pixels, to find
+  /// what only decoding finds: pixel data that do not inflate, inflate to too few rows, or hold an unknown filter.
+  void readRows() {
+    const std::size_t height = header().height;
+    int passes = 1;
+    escape_.attempt([&] {
+      passes = png_set_interlace_handling(state_.png);
+      png_read_update_info(state_.png, state_.info);
+    });
+    std::vector<std::uint8_t> row(png_get_rowbytes(state_.png, state_.info));
+    readPixels([&] {
+      for (int pass = 0; pass < passes; ++pass) {
+        for (std::size_t y = 0; y < height; ++y) png_read_row(state_.png, row.data(), nullptr);
+      }
+    });
   }
 
  private:
@@ -233,9 +222,10 @@ constinit const Decoder pngDecoder{
     .decode = [](std::string_view file, std::size_t reduction) { return PngReader(file).decode(reduction); },
     .verify =
         [](std::string_view file) {
-          const PngReader reader(file);
+          PngReader reader(file);
           reader.requireDecodableWhole();
-          requireWholeChunks(file, reader.storedBytes());
+          requireWholeChunks(file);
+          reader.readRows();
         }};
 
 }  // namespace quenfold::pixmora

@@ -153,7 +153,19 @@ TEST_F(ImageSource, GivesNoPropertiesForWhatIsNoCredibleImage) {
   }
 }
 
-TEST_F(ImageSource, FindsAFileCutShortOrDamagedWithoutDecodingIt) {
+/// `rows` rows of `width` pixels of one bit, each led by the byte of its `filter`, compressed whole.
+std::string compressedRows(std::size_t rows, std::size_t width, char filter = 0) {
+  std::string stored;
+  for (std::size_t row = 0; row < rows; ++row) stored += filter + std::string((width + 7) / 8, '\x5a');
+  std::string compressed(compressBound(stored.size()), '\0');
+  uLongf size = compressed.size();
+  compress(reinterpret_cast<Bytef*>(compressed.data()), &size, reinterpret_cast<const Bytef*>(stored.data()),
+           stored.size());
+  compressed.resize(size);
+  return compressed;
+}
+
+TEST_F(ImageSource, FindsAFileCutShortOrDamaged) {
   const JpegForm large{.width = 320, .height = 240};
   const std::string png = pngOf(primaries, {.width = 320, .height = 240});
   std::string flipped = png;
@@ -162,6 +174,14 @@ TEST_F(ImageSource, FindsAFileCutShortOrDamagedWithoutDecodingIt) {
   const std::size_t pixels = png.find("IDAT") - 4;
   const std::string data = png.substr(pixels + 8, png.size() - pixels - 24);
   const std::string betweenChunks = png.substr(0, pixels) + chunk("IDAT", data.substr(0, data.size() / 2));
+  // Whole chunks of the right checksums around pixel data that do not decode.
+  std::string badBlock = data;
+  badBlock[2] = '\x07';  // a final block of a type that deflate does not have
+  const std::string damagedStream = png.substr(0, pixels) + chunk("IDAT", badBlock) + chunk("IEND", "");
+  // Codes of 16 bits or more that are all ones, which no Huffman table of a JPEG file holds.
+  std::string damagedScan = jpegOf(primaries, large);
+  const std::size_t scan = damagedScan.find("\xff\xda");
+  damagedScan.replace((scan + damagedScan.size()) / 2, 8, std::string("\xff\0\xff\0\xff\0\xff\0", 8));
   const struct {
     const char* form;
     std::string file;
@@ -175,11 +195,16 @@ TEST_F(ImageSource, FindsAFileCutShortOrDamagedWithoutDecodingIt) {
       {"JPEG without its end marker", jpegOf(primaries).substr(0, jpegOf(primaries).size() - 2), "ends too early"},
       {"PNG cut between chunks", betweenChunks, "ends too early"},
       {"PNG of a damaged pixel chunk", flipped, "its chunk 'IDAT' is damaged"},
+      {"PNG of a damaged zlib stream", damagedStream, "its compressed pixels are damaged (IDAT: invalid block type)"},
+      {"PNG of too few rows", declaredPng(320, 240, compressedRows(120, 320)),
+       "its compressed pixels are damaged (not enough image data)"},
+      {"PNG of a row of an unknown filter", declaredPng(320, 240, compressedRows(240, 320, 7)),
+       "its compressed pixels are damaged (bad adaptive filter value)"},
+      {"JPEG of damaged codes in its scan", damagedScan, "its compressed pixels are damaged (bad Huffman code)"},
   };
   for (const auto& [form, file, reason] : cases) {
     const PXImageSource source(fileWith(file));
-    EXPECT_EQ(source.properties().pixelWidth, std::string(form).starts_with("JPEG c") || form[0] == 'P' ? 320 : 64)
-        << form;
+    EXPECT_NO_THROW(static_cast<void>(source.properties())) << form;
     const std::string message = messageOf<KBError>([&] { source.verify(); });
     EXPECT_THAT(message, AllOf(HasSubstr(folder / "picture"), HasSubstr(reason))) << form;
     EXPECT_THAT(messageOf<KBError>([&] { return source.image(); }), HasSubstr(folder / "picture")) << form;

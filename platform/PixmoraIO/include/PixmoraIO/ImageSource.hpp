@@ -27,12 +27,11 @@ class PXImageSource {
   /// (16384 by 16384): a model uses a few hundred pixels a side, and decoding reads every pixel that is stored.
   [[nodiscard]] PXImageProperties properties() const;
 
-  /// Throws, as `reducedImage` would, for a file that is cut short or damaged in its structure, and for a picture too
-  /// large as `reducedImage` says, but without decoding its pixels: it passes over the file's bytes once. A PNG file's
-  /// chunks must be whole and match their checksums up to the end of its pixel data, and a JPEG file must reach its end
-  /// marker, or, of one scan, the marker after it. Only where the file ends so that its pixel data might still suffice
-  /// are they inflated, or the JPEG file decoded at an eighth of its size, to tell. Damage inside the compressed pixels
-  /// of a well-formed file shows only when it is decoded.
+  /// Throws, as `reducedImage` would, for a file that is cut short or damaged, in its structure or in its compressed
+  /// pixels, and for a picture too large as `reducedImage` says, but without keeping its pixels. A PNG file's chunks
+  /// must be whole and match their checksums up to the end of its pixel data, which are then inflated and unfiltered a
+  /// row at a time; a JPEG file is decoded at an eighth of its size, which reads every code of its compressed data as
+  /// decoding at any size does but spends little on its pixels. What decodes here decodes in `reducedImage`.
   void verify() const;
 
   /// The whole picture, upright. Colour profiles are not applied. Throws if the file is damaged or memory runs out,

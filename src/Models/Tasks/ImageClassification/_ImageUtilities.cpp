@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include <Kembrik/Error.hpp>
+#include <Kembrik/Parallel.hpp>
 #include <PixmoraIO/ImageSource.hpp>
 
 #include <quenfold/Models/Tasks/ImageClassification/_ImageUtilities.hpp>
@@ -54,15 +56,22 @@ bool _ImageUtilities::isReadableImage(const URL& file) {
 }
 
 std::vector<URL> _ImageUtilities::validateImageURLs(const std::vector<URL>& files) {
-  std::vector<URL> usable;
-  for (const URL& file : files) {
-    // The structure of each file is checked without decoding it, so that its pixels are decoded once, by the model.
+  // The files are checked in parallel, each decoded as cheaply as its format allows, and logged in order.
+  std::vector<std::optional<std::string>> refusals(files.size());
+  kembrik::parallelFor(files.size(), [&](std::size_t index) {
     try {
-      PXImageSource(file).verify();
-      usable.push_back(file);
+      PXImageSource(files[index]).verify();
     } catch (const KBError& error) {
-      log(std::string(error.what()) + " It is skipped.", KBLogType::info);
+      refusals[index] = error.what();
     }
+  });
+  std::vector<URL> usable;
+  for (std::size_t index = 0; index < files.size(); ++index) {
+    if (!refusals[index]) {
+      usable.push_back(files[index]);
+      continue;
+    }
+    log(*refusals[index] + " It is skipped.", KBLogType::info);
   }
   return usable;
 }

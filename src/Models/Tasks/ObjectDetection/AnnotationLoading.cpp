@@ -97,6 +97,26 @@ std::vector<URL> usableNamedImages(std::vector<URL> listed, const VxUntypedColum
 
 }  // namespace
 
+VxDataTable _ImageUtilities::withUsableImages(const VxDataTable& table, const std::string& imageColumn) {
+  std::vector<std::string> named;  // each once, in the order of the rows
+  std::set<std::string> seen;
+  for (const VxDataValue& cell : table[imageColumn])
+    if (const auto text = cell.stringValue(); text && seen.insert(*text).second) named.push_back(*text);
+  std::vector<URL> files;
+  for (const std::string& text : named) files.push_back(URL::fromStringOrPath(text));
+  const std::vector<URL> usable = validateImageURLs(files);
+  if (usable.size() == files.size()) return table;
+  std::vector<std::string> unusable;
+  for (std::size_t index = 0, kept = 0; index < files.size(); ++index) {
+    if (kept < usable.size() && usable[kept].absoluteString() == files[index].absoluteString()) {
+      ++kept;
+      continue;
+    }
+    unusable.push_back(named[index]);
+  }
+  return table.exclude(VxUntypedColumn(unusable), imageColumn);
+}
+
 VxDataTable _ImageUtilities::getImageURLsAndObjectAnnotations(const _ObjectDetectionDataSource& source,
                                                               const std::optional<std::string>& imageColumnName,
                                                               const std::optional<std::string>& labelColumnName) {

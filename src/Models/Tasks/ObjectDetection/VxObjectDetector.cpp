@@ -1,5 +1,6 @@
 #include <Optrel/Requests.hpp>
 
+#include <quenfold/Models/Tasks/ImageClassification/_ImageUtilities.hpp>
 #include <quenfold/Models/Tasks/ObjectDetection/VxObjectDetector.hpp>
 #include <quenfold/Models/_ValidationUtilities.hpp>
 #include <quenfold/Utilities/TextForms.hpp>
@@ -20,16 +21,30 @@ void requireColumns(const VxDataTable& table, const std::string& imageColumn, co
                                            ValueType::sequence);
 }
 
-std::shared_ptr<_Model> trained(const VxDataTable& table, const std::string& imageColumn,
+/// A model trained on `given`, whose images, unless a data source has `checked` them, are checked first: a row whose
+/// image is not usable is left out, and its image logged with the reason.
+std::shared_ptr<_Model> trained(const VxDataTable& given, const std::string& imageColumn,
                                 const std::string& annotationColumn,
-                                const VxObjectDetector::ModelParameters& parameters) {
+                                const VxObjectDetector::ModelParameters& parameters, bool checked) {
   requireCapableGraphics("object detection");
-  requireColumns(table, imageColumn, annotationColumn);
+  requireColumns(given, imageColumn, annotationColumn);
+  const VxDataTable table = checked ? given : _ImageUtilities::withUsableImages(given, imageColumn);
   std::vector<_Model::Parameters> options = validateAndConvertParameters(parameters, imageColumn, annotationColumn);
   const auto [validation, training] = parameters.validation.generateTables(table, imageColumn, annotationColumn);
   options.push_back(_Model::Parameters::validationData(validation));
   return std::make_shared<_Model>(_ModelType::objectDetector, training, annotationColumn,
                                   std::vector<std::string>{imageColumn}, options);
+}
+
+/// What `model` replies to an evaluation on `given`, as `trained` checks its images.
+QNFVariant evaluationOf(const _Model& model, const VxDataTable& given, const std::string& imageColumn,
+                        const std::string& annotationColumn, bool checked) {
+  requireColumns(given, imageColumn, annotationColumn);
+  const VxDataTable table = checked ? given : _ImageUtilities::withUsableImages(given, imageColumn);
+  // The learner reads the columns under the names that it was trained with.
+  const VxDataTable renamed{{model.featureColumns().front(), table[imageColumn]},
+                            {model.targetColumn(), table[annotationColumn]}};
+  return model.evaluation(renamed);
 }
 
 std::vector<VxObjectDetector::ObjectAnnotation> annotationsOf(const OTInferraRequest& request) {
@@ -54,14 +69,15 @@ std::string VxObjectDetector::ObjectAnnotation::description() const {
          ", width: " + forms::doubleText(size.width) + ", height: " + forms::doubleText(size.height) + ")\n";
 }
 
-VxObjectDetector::VxObjectDetector(const DataSource& trainingData, Origin boundingBoxOrigin,
-                                   const ModelParameters& parameters)
-    : VxObjectDetector(trainingData.imagesWithObjectAnnotations(), defaultImagePathColumnName,
-                       defaultAnnotationColumnName, boundingBoxOrigin, parameters) {}
+// The data source has checked its images already.
+VxObjectDetector::VxObjectDetector(const DataSource& trainingData, Origin, const ModelParameters& parameters)
+    : _Trainer(trained(trainingData.imagesWithObjectAnnotations(), defaultImagePathColumnName,
+                       defaultAnnotationColumnName, parameters, true)),
+      parameters_(parameters) {}
 
 VxObjectDetector::VxObjectDetector(const VxDataTable& trainingData, const std::string& imageColumn,
                                    const std::string& annotationColumn, Origin, const ModelParameters& parameters)
-    : _Trainer(trained(trainingData, imageColumn, annotationColumn, parameters)), parameters_(parameters) {}
+    : _Trainer(trained(trainingData, imageColumn, annotationColumn, parameters, false)), parameters_(parameters) {}
 
 std::vector<VxObjectDetector::ObjectAnnotation> VxObjectDetector::prediction(const URL& image) const {
   OTInferraRequest request(OTInferraModel::modelForVxModel(model()));
@@ -78,8 +94,9 @@ std::vector<std::vector<VxObjectDetector::ObjectAnnotation>> VxObjectDetector::p
 
 VxObjectDetectorMetrics VxObjectDetector::evaluation(const DataSource& testingData) const {
   try {
-    return evaluation(testingData.imagesWithObjectAnnotations(), defaultImagePathColumnName,
-                      defaultAnnotationColumnName);
+    // The data source has checked its images already.
+    return extractMetrics(evaluationOf(*_model(), testingData.imagesWithObjectAnnotations(), defaultImagePathColumnName,
+                                       defaultAnnotationColumnName, true));
   } catch (...) {
     return VxObjectDetectorMetrics(_asQuenfoldError(std::current_exception()));
   }
@@ -88,11 +105,7 @@ VxObjectDetectorMetrics VxObjectDetector::evaluation(const DataSource& testingDa
 VxObjectDetectorMetrics VxObjectDetector::evaluation(const VxDataTable& testingData, const std::string& imageColumn,
                                                      const std::string& annotationColumn) const {
   try {
-    requireColumns(testingData, imageColumn, annotationColumn);
-    // The learner reads the columns under the names that it was trained with.
-    const VxDataTable renamed{{_model()->featureColumns().front(), testingData[imageColumn]},
-                              {_model()->targetColumn(), testingData[annotationColumn]}};
-    return extractMetrics(_model()->evaluation(renamed));
+    return extractMetrics(evaluationOf(*_model(), testingData, imageColumn, annotationColumn, false));
   } catch (...) {
     return VxObjectDetectorMetrics(_asQuenfoldError(std::current_exception()));
   }

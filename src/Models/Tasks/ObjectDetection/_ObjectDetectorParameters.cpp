@@ -1,4 +1,5 @@
 #include <quenfold/DataTables/_ResultType.hpp>
+#include <quenfold/Models/Tasks/ImageClassification/_ImageUtilities.hpp>
 #include <quenfold/Models/Tasks/ObjectDetection/_ObjectDetectorParameters.hpp>
 #include <quenfold/Models/_ValidationUtilities.hpp>
 #include <quenfold/Wrappers/Vocabulary.hpp>
@@ -46,7 +47,8 @@ VxDataTable::ValidationSplit _ObjectDetectorValidation::generateTables(const VxD
   if (const auto* given = payload<_AnnotatedImageTable>()) {
     _ValidationUtilities::validateTableFormat(given->table, "ImageFileName", "Annotation", {given->imageColumn},
                                               given->annotationColumn);
-    return {renamed(given->table, given->imageColumn, given->annotationColumn, imageColumn, annotationColumn),
+    return {renamed(_ImageUtilities::withUsableImages(given->table, given->imageColumn), given->imageColumn,
+                    given->annotationColumn, imageColumn, annotationColumn),
             trainingData};
   }
   return {std::nullopt, trainingData};

@@ -203,6 +203,8 @@ TEST_F(ImageClassifier, LeavesOutWhatIsNoUsableImageWithItsReasonAndThrowsOnlyFo
     std::string reason;
   } cases[] = {
       {"cut.png", png.substr(0, png.size() / 2), "cannot be decoded: it ends too early."},
+      {"damaged.png", withDamagedPixels(png),
+       "cannot be decoded: its compressed pixels are damaged (IDAT: invalid block type)."},
       {"folder.png", "", "cannot be read: it is not a regular file."},
       {"huge.png", huge,
        "cannot be decoded: it claims to be 16385 by 16384 pixels, more than the 268435456 (16384 by 16384) that are "

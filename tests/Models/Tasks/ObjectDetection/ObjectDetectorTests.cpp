@@ -204,15 +204,17 @@ TEST_F(ObjectDetector, LeavesOutAnImageThatIsNotUsableAndNamesItByItsOwnPath) {
   std::vector<Drawing> drawings = draw("images", 4);
   const std::string png = kembrik::readFile(folder / ("images/" + drawings[0].name));
   const std::string cut = folder.write("images/cut.png", png.substr(0, png.size() / 2));
+  const std::string damaged = folder.write("images/damaged.png", withDamagedPixels(png));
   const std::string zero = folder / "images/zero.png";
   std::filesystem::create_symlink("/dev/zero", zero);
-  drawings.push_back({"cut.png", drawings[0].shapes});
-  drawings.push_back({"zero.png", drawings[0].shapes});
+  for (const char* name : {"cut.png", "damaged.png", "zero.png"}) drawings.push_back({name, drawings[0].shapes});
   folder.write("images/annotations.json", jsonOf(drawings));
   const DataSource images = DataSource::directoryWithImagesAndJsonAnnotation(folder / "images");
-  const std::string notices = "The image '" + cut +
-                              "' cannot be decoded: it ends too early. It is skipped.\nThe image '" + zero +
-                              "' cannot be read: it is not a regular file. It is skipped.\n";
+  const std::string notices = "The image '" + cut + "' cannot be decoded: it ends too early. It is skipped.\n" +
+                              "The image '" + damaged +
+                              "' cannot be decoded: its compressed pixels are damaged (IDAT: invalid block type). "
+                              "It is skipped.\nThe image '" +
+                              zero + "' cannot be read: it is not a regular file. It is skipped.\n";
 
   EXPECT_EQ(outputOf([&] { EXPECT_EQ(images.imagesWithObjectAnnotations().size().rows, 4); }), notices);
   std::optional<VxObjectDetector> detector;
@@ -220,7 +222,21 @@ TEST_F(ObjectDetector, LeavesOutAnImageThatIsNotUsableAndNamesItByItsOwnPath) {
       outputOf([&] { detector.emplace(images, Origin::center, ModelParameters{.batchSize = 2, .maxIterations = 2}); }),
       AllOf(HasSubstr(notices), Not(HasSubstr("/dev/zero"))));
   EXPECT_THAT(outputOf([&] { EXPECT_FALSE(detector->evaluation(images).error()); }), HasSubstr(notices));
-  EXPECT_THAT(messageOf<KBError>([&] { return detector->prediction(URL(cut)); }), HasSubstr(cut));
+  for (const std::string& unusable : {cut, damaged})
+    EXPECT_THAT(messageOf<KBError>([&] { return detector->prediction(URL(unusable)); }), HasSubstr(unusable));
+
+  // A table that names the files, also to validate on, gives the same notices, once for each file that it names.
+  for (Drawing& drawing : drawings) drawing.name = folder / ("images/" + drawing.name);
+  drawings.push_back(drawings.back());
+  const VxDataTable table(URL(folder.write("table.json", jsonOf(drawings, "path", "objects"))));
+  ASSERT_EQ(table.size().rows, 8);
+  const ModelParameters validated{
+      .validation = Validation::table(table, "path", "objects"), .batchSize = 2, .maxIterations = 2};
+  std::optional<VxObjectDetector> fromTable;
+  EXPECT_EQ(outputOf([&] { fromTable.emplace(table, "path", "objects", Origin::center, validated); }),
+            notices + notices);
+  EXPECT_TRUE(fromTable->validationMetrics().isValid());
+  EXPECT_EQ(outputOf([&] { EXPECT_FALSE(fromTable->evaluation(table, "path", "objects").error()); }), notices);
 }
 
 TEST_F(ObjectDetector, RefusesAnnotationsThatItCannotUseAndSaysWhy) {

@@ -21,8 +21,9 @@ struct _ImageUtilities {
   /// Whether `file` starts as a sound JPEG or PNG file, whatever it is called. Its pixels are not decoded.
   [[nodiscard]] static bool isReadableImage(const URL& file);
 
-  /// Those of `files` that are usable images, in order: JPEG or PNG files that can be read, are not too large, and are
-  /// whole (`PXImageSource::verify`, which decodes no pixel). Each other one is logged as skipped, with the reason.
+  /// Those of `files` that are usable images, in order: JPEG or PNG files that can be read, are not too large, and
+  /// decode (`PXImageSource::verify`, which keeps no pixel), checked in parallel. Each other one is logged as skipped,
+  /// with the reason.
   [[nodiscard]] static std::vector<URL> validateImageURLs(const std::vector<URL>& files);
 
   /// The usable images of each label. If a label has none, that is logged for each such label and
@@ -44,6 +45,10 @@ struct _ImageUtilities {
   /// See ObjectDetection/_ObjectDetectionDataSource.hpp for the layout.
   /// @{
 
+  /// The rows of `table` whose image, named by its path or file URL in `imageColumn`, is usable as
+  /// `validateImageURLs` tells, which logs each other one once as skipped, with the reason. Rows without a text there
+  /// are kept, for the learner to refuse.
+  [[nodiscard]] static VxDataTable withUsableImages(const VxDataTable& table, const std::string& imageColumn);
   /// What `_ObjectDetectionDataSource::imagesWithObjectAnnotations` gives. A property name that is given is taken as
   /// it is, without a search.
   [[nodiscard]] static VxDataTable getImageURLsAndObjectAnnotations(

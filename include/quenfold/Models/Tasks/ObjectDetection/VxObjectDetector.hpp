@@ -61,9 +61,11 @@ class VxObjectDetector : public _Trainer {
                             const ModelParameters& parameters = {});
   /// Trains on a table with a row for each image: its path or file URL in `imageColumn`, and the list of its objects
   /// in `annotationColumn`, each a "label" and "coordinates" as in a data source's records. Other columns are passed
-  /// over. Throws `QuenfoldError` for missing columns, cells of another kind in the first row, a graphics device that
-  /// is too weak, and whatever the learner refuses, such as a malformed box or an image that cannot be read, which it
-  /// names. Memory stays bounded however many images there are: those that do not fit are read again when needed.
+  /// over. A row whose image is not usable (`_ImageUtilities::validateImageURLs`) is left out, and the image logged
+  /// once with the reason; so are those of a validation table. Throws `QuenfoldError` for missing columns, cells of
+  /// another kind in the first row, a graphics device that is too weak, and whatever the learner refuses, such as a
+  /// malformed box, which it names. Memory stays bounded however many images there are: those that do not fit are read
+  /// again when needed.
   VxObjectDetector(const VxDataTable& trainingData, const std::string& imageColumn, const std::string& annotationColumn,
                    Origin boundingBoxOrigin = Origin::center, const ModelParameters& parameters = {});
 
@@ -78,7 +80,8 @@ class VxObjectDetector : public _Trainer {
 
   /// How well the model finds the objects of a data source. Never throws: a failure gives metrics that carry it.
   [[nodiscard]] VxObjectDetectorMetrics evaluation(const DataSource& testingData) const;
-  /// The same for a table laid out as for training, whatever its columns are called.
+  /// The same for a table laid out as for training, whatever its columns are called. Rows whose image is not usable
+  /// are left out as in training.
   [[nodiscard]] VxObjectDetectorMetrics evaluation(const VxDataTable& testingData, const std::string& imageColumn,
                                                    const std::string& annotationColumn) const;
 
