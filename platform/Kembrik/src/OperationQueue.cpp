@@ -58,23 +58,25 @@ void KBOperationQueue::waitUntilAllOperationsAreFinished() {
   if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
 }
 
-void KBOperationQueue::runWithoutThreads(std::unique_lock<std::mutex>& lock) {
-  while (threads_.empty() && !waiting_.empty()) {
-    std::function<void()> block = std::move(waiting_.front());
-    waiting_.pop_front();
-    ++running_;
-    lock.unlock();
-    std::exception_ptr failure;
-    try {
-      block();
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    block = nullptr;
-    lock.lock();
-    --running_;
-    if (failure && !failure_) failure_ = failure;
+void KBOperationQueue::runNext(std::unique_lock<std::mutex>& lock) {
+  std::function<void()> block = std::move(waiting_.front());
+  waiting_.pop_front();
+  ++running_;
+  lock.unlock();
+  std::exception_ptr failure;
+  try {
+    block();
+  } catch (...) {
+    failure = std::current_exception();
   }
+  block = nullptr;
+  lock.lock();
+  --running_;
+  if (failure && !failure_) failure_ = failure;
+}
+
+void KBOperationQueue::runWithoutThreads(std::unique_lock<std::mutex>& lock) {
+  while (threads_.empty() && !waiting_.empty()) runNext(lock);
 }
 
 void KBOperationQueue::serve() {
@@ -85,20 +87,7 @@ void KBOperationQueue::serve() {
     changed_.wait(lock, [&] { return stopping_ || (!waiting_.empty() && running_ < limit_); });
     --idleThreads_;
     if (stopping_) return;
-    std::function<void()> block = std::move(waiting_.front());
-    waiting_.pop_front();
-    ++running_;
-    lock.unlock();
-    std::exception_ptr failure;
-    try {
-      block();
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    block = nullptr;
-    lock.lock();
-    --running_;
-    if (failure && !failure_) failure_ = failure;
+    runNext(lock);
     changed_.notify_all();
   }
 }

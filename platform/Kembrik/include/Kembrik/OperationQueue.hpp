@@ -50,6 +50,8 @@ class KBOperationQueue {
 
  private:
   void serve();
+  /// Runs the first waiting block, with `lock` released meanwhile, and keeps the first failure.
+  void runNext(std::unique_lock<std::mutex>& lock);
   void runWithoutThreads(std::unique_lock<std::mutex>& lock);
 
   mutable std::mutex mutex_;
