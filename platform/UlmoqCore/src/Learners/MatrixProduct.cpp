@@ -1,16 +1,39 @@
 #include "Learners/MatrixProduct.hpp"
 
+#include <new>
+
 #include <oneapi/dnnl/dnnl.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 
 #include <Kembrik/Parallel.hpp>
 
 #include "Values/Error.hpp"
 
 namespace quenfold::ulmoq {
+namespace {
+
+/// The address space that a product takes beyond its operands: oneDNN packs them in buffers of its own and, the first
+/// time, writes its kernels. Where it cannot map those it does not fail but crashes, 8 MB short or less; this is twice
+/// that.
+constexpr std::size_t productRoom = std::size_t{16} << 20;
+
+/// Whether a limit on the address space leaves `bytes` more to map: they are reserved for a moment, inaccessible.
+bool hasRoomFor(std::size_t bytes) {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return true;
+  void* probe = ::mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (probe == MAP_FAILED) return false;
+  ::munmap(probe, bytes);
+  return true;
+}
+
+}  // namespace
 
 void multiply(char layout, std::size_t rows, std::size_t columns, std::size_t depth, const float* left,
               const float* right, float kept, float* product) {
   const kembrik::ThreadLimit serial(1);  // a product that is split among threads rounds differently
+  if (!hasRoomFor(productRoom)) throw std::bad_alloc();
   const auto m = static_cast<dnnl_dim_t>(rows);
   const auto n = static_cast<dnnl_dim_t>(columns);
   const auto k = static_cast<dnnl_dim_t>(depth);
