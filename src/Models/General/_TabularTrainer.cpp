@@ -3,6 +3,7 @@
 #include <quenfold/Models/SupportedVersion.hpp>
 
 #include "Models/ColumnChoice.hpp"
+#include "Wrappers/OutOfMemory.hpp"
 
 namespace quenfold {
 namespace {
@@ -56,7 +57,10 @@ _TabularTrainer<Family, Parameters>::_TabularTrainer(const VxDataTable& training
 template <class Family, class Parameters>
 _TabularTrainer<Family, Parameters>::_TabularTrainer(std::vector<std::string> features, const VxDataTable& trainingData,
                                                      const std::string& targetColumn, const Parameters& parameters)
-    : _TrainerWithParameters<Family, Parameters>(trained(trainingData, targetColumn, features, parameters), parameters),
+    : _TrainerWithParameters<Family, Parameters>(
+          whereMemoryRunsOut("training a model on a table",
+                             [&] { return trained(trainingData, targetColumn, features, parameters); }),
+          parameters),
       featureColumns_(std::move(features)),
       targetColumn_(targetColumn) {}
 

@@ -11,6 +11,7 @@
 #include "Models/CoreArguments.hpp"
 #include "Models/Tasks/ActivityClassification/SessionConversion.hpp"
 #include "Utilities/GraphicsCheck.hpp"
+#include "Wrappers/OutOfMemory.hpp"
 
 namespace quenfold {
 namespace {
@@ -117,8 +118,11 @@ VxActivityClassifier::VxActivityClassifier(const VxDataTable& trainingData,
                                            const std::vector<std::string>& featureColumns,
                                            const std::string& labelColumn, const std::string& recordingFileColumn,
                                            const ModelParameters& parameters)
-    : VxActivityClassifier(trained(trainingData, featureColumns, labelColumn, recordingFileColumn, parameters),
-                           parameters, featureColumns, labelColumn, recordingFileColumn) {}
+    : VxActivityClassifier(
+          whereMemoryRunsOut(
+              "training an activity classifier",
+              [&] { return trained(trainingData, featureColumns, labelColumn, recordingFileColumn, parameters); }),
+          parameters, featureColumns, labelColumn, recordingFileColumn) {}
 
 VxActivityClassifier::VxActivityClassifier(const DataSource& trainingData,
                                            const std::vector<std::string>& featureColumns,

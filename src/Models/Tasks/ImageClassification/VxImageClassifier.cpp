@@ -10,6 +10,7 @@
 
 #include "Models/Tasks/ImageClassification/ImageTable.hpp"
 #include "Models/Tasks/ImageClassification/ParameterConversion.hpp"
+#include "Wrappers/OutOfMemory.hpp"
 
 namespace quenfold {
 namespace {
@@ -68,7 +69,10 @@ VxImageClassifier::VxImageClassifier(const DataSource& trainingData, const Model
 
 VxImageClassifier::VxImageClassifier(const LabeledFiles& usable, const ModelParameters& parameters,
                                      const std::string& origin)
-    : _TrainerWithParameters(trained(generateImageTable(ofTwoLabels(usable, origin)), parameters), parameters) {
+    : _TrainerWithParameters(
+          whereMemoryRunsOut("training an image classifier",
+                             [&] { return trained(generateImageTable(ofTwoLabels(usable, origin)), parameters); }),
+          parameters) {
   for (const auto& [label, files] : usable) classNames_.push_back(label);
 }
 

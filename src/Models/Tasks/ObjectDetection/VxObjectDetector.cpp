@@ -9,6 +9,7 @@
 #include "Models/DetectorReport.hpp"
 #include "Models/Tasks/ObjectDetection/ParameterConversion.hpp"
 #include "Utilities/GraphicsCheck.hpp"
+#include "Wrappers/OutOfMemory.hpp"
 
 namespace quenfold {
 namespace {
@@ -71,13 +72,20 @@ std::string VxObjectDetector::ObjectAnnotation::description() const {
 
 // The data source has checked its images already.
 VxObjectDetector::VxObjectDetector(const DataSource& trainingData, Origin, const ModelParameters& parameters)
-    : _Trainer(trained(trainingData.imagesWithObjectAnnotations(), defaultImagePathColumnName,
-                       defaultAnnotationColumnName, parameters, true)),
+    : _Trainer(whereMemoryRunsOut("training an object detector",
+                                  [&] {
+                                    return trained(trainingData.imagesWithObjectAnnotations(),
+                                                   defaultImagePathColumnName, defaultAnnotationColumnName, parameters,
+                                                   true);
+                                  })),
       parameters_(parameters) {}
 
 VxObjectDetector::VxObjectDetector(const VxDataTable& trainingData, const std::string& imageColumn,
                                    const std::string& annotationColumn, Origin, const ModelParameters& parameters)
-    : _Trainer(trained(trainingData, imageColumn, annotationColumn, parameters, false)), parameters_(parameters) {}
+    : _Trainer(
+          whereMemoryRunsOut("training an object detector",
+                             [&] { return trained(trainingData, imageColumn, annotationColumn, parameters, false); })),
+      parameters_(parameters) {}
 
 std::vector<VxObjectDetector::ObjectAnnotation> VxObjectDetector::prediction(const URL& image) const {
   OTInferraRequest request(OTInferraModel::modelForVxModel(model()));

@@ -6,6 +6,7 @@
 #include <quenfold/Wrappers/Vocabulary.hpp>
 
 #include "Models/CoreArguments.hpp"
+#include "Wrappers/OutOfMemory.hpp"
 
 namespace quenfold {
 namespace {
@@ -71,7 +72,9 @@ const std::string noItems =
 VxRecommender::VxRecommender(const VxDataTable& trainingData, const std::string& userColumn,
                              const std::string& itemColumn, const std::optional<std::string>& ratingColumn,
                              const ModelParameters& parameters)
-    : _Trainer(trained(trainingData, userColumn, itemColumn, ratingColumn, parameters)),
+    : _Trainer(
+          whereMemoryRunsOut("training a recommender",
+                             [&] { return trained(trainingData, userColumn, itemColumn, ratingColumn, parameters); })),
       itemColumn_(itemColumn),
       itemType_(firstTypeOf(trainingData[itemColumn])),
       userColumn_(userColumn),

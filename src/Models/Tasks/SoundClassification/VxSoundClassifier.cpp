@@ -18,6 +18,7 @@
 #include "Models/Tasks/SoundClassification/FeatureTable.hpp"
 #include "Models/Tasks/SoundClassification/FileAnalysis.hpp"
 #include "Models/Tasks/SoundClassification/Voting.hpp"
+#include "Wrappers/OutOfMemory.hpp"
 
 namespace quenfold {
 namespace {
@@ -115,10 +116,14 @@ std::optional<VxModelMetadata> addSoundClassifierSpecificMetadata(std::optional<
 
 VxSoundClassifier::VxSoundClassifier(const LabeledFiles& trainingData, const ModelParameters& parameters)
     : _TrainerWithParameters(
-          trained(
-              withEveryLabel(generateTable(ofTwoLabels(trainingData, "The training data"), parameters.overlapFactor),
-                             trainingData),
-              fileCountOf(trainingData), parameterFeaturesKey, defaultLabelColumnName, parameters),
+          whereMemoryRunsOut("training a sound classifier",
+                             [&] {
+                               return trained(
+                                   withEveryLabel(generateTable(ofTwoLabels(trainingData, "The training data"),
+                                                                parameters.overlapFactor),
+                                                  trainingData),
+                                   fileCountOf(trainingData), parameterFeaturesKey, defaultLabelColumnName, parameters);
+                             }),
           parameters) {
   for (const auto& [label, files] : trainingData) classNames_.push_back(label);
 }

@@ -13,6 +13,7 @@
 #include <quenfold/Wrappers/Vocabulary.hpp>
 
 #include "Models/ColumnChoice.hpp"
+#include "Wrappers/OutOfMemory.hpp"
 
 namespace quenfold {
 namespace {
@@ -117,8 +118,9 @@ VxTextClassifier::VxTextClassifier(const LabeledTexts& trainingData, const Model
 
 VxTextClassifier::VxTextClassifier(const VxDataTable& trainingData, const std::string& textColumn,
                                    const std::string& labelColumn, const ModelParameters& parameters)
-    : VxTextClassifier(trained(trainingData, textColumn, labelColumn, parameters), parameters, textColumn,
-                       labelColumn) {}
+    : VxTextClassifier(whereMemoryRunsOut("training a text classifier",
+                                          [&] { return trained(trainingData, textColumn, labelColumn, parameters); }),
+                       parameters, textColumn, labelColumn) {}
 
 std::string VxTextClassifier::prediction(const std::string& text) const {
   return LXModel::modelWithVxModel(model()).predictedLabelForString(text).value_or("");

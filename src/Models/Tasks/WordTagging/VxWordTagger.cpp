@@ -11,6 +11,7 @@
 #include <quenfold/Wrappers/Vocabulary.hpp>
 
 #include "Models/ColumnChoice.hpp"
+#include "Wrappers/OutOfMemory.hpp"
 
 namespace quenfold {
 namespace {
@@ -101,11 +102,15 @@ VxWordTagger::VxWordTagger(std::shared_ptr<_Model> model, const ModelParameters&
 
 VxWordTagger::VxWordTagger(const VxDataTable& trainingData, const std::string& tokenColumn,
                            const std::string& labelColumn, const ModelParameters& parameters)
-    : VxWordTagger(trained(trainingData, tokenColumn, labelColumn, parameters), parameters, tokenColumn, labelColumn) {}
+    : VxWordTagger(whereMemoryRunsOut("training a word tagger",
+                                      [&] { return trained(trainingData, tokenColumn, labelColumn, parameters); }),
+                   parameters, tokenColumn, labelColumn) {}
 
 VxWordTagger::VxWordTagger(const TokenLabelPairs& trainingData, const ModelParameters& parameters)
-    : VxWordTagger(_generateTokenTable(trainingData, wtTokenHeaderKey, wtLabelHeaderKey), wtTokenHeaderKey,
-                   wtLabelHeaderKey, parameters) {}
+    : VxWordTagger(
+          whereMemoryRunsOut("training a word tagger",
+                             [&] { return _generateTokenTable(trainingData, wtTokenHeaderKey, wtLabelHeaderKey); }),
+          wtTokenHeaderKey, wtLabelHeaderKey, parameters) {}
 
 std::vector<std::string> VxWordTagger::prediction(const std::string& sentence) const {
   return prediction(tokensOf(sentence));

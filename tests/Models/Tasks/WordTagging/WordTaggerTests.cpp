@@ -1,6 +1,7 @@
 #include <string>
 
 #include <Kembrik/Log.hpp>
+#include <Kembrik/Parallel.hpp>
 #include <Kembrik/Random.hpp>
 #include <Kembrik/System.hpp>
 #include <Lexora/Model.hpp>
@@ -11,6 +12,7 @@
 #include "Models/SampleTables.hpp"
 #include "Models/SampleTexts.hpp"
 #include "Support/Outcomes.hpp"
+#include "Support/ShortOfMemory.hpp"
 
 namespace quenfold::test {
 namespace {
@@ -117,6 +119,20 @@ TEST(WordTagger, TagsSentencesAlikeOnEveryRoad) {
   for (const auto& pair : unseen) samples.push_back({{{"text", pair.tokens}}, pair.labels});
   const VxModel reloaded = expectSameModelFromFile(tagger, samples);
   EXPECT_EQ(LXModel::modelWithVxModel(reloaded).predictedLabelsForTokens(unseen[0].tokens), unseen[0].labels);
+}
+
+TEST(WordTagger, SaysThatMemoryRanOutWhileItTrained) {
+  if (!canLimitAddressSpace) GTEST_SKIP() << "The address sanitizer ends the process where memory runs out.";
+  const TokenLabelPairs many = sentences(20'000, 1);
+  static_cast<void>(VxWordTagger(sentences(40, 1)));  // which starts what is started once
+  std::string message;
+  {
+    const kembrik::ThreadLimit serial(1);
+    const ShortOfMemory shortage(std::size_t{1} << 20);
+    message = messageOf<QuenfoldError>([&] { return VxWordTagger(many); });
+  }
+  EXPECT_THAT(message,
+              AnyOf("Memory ran out while training a word tagger.", "Memory ran out while the model was trained."));
 }
 
 TEST(WordTagger, SaysWhenASplitLeavesNoRowsToTrainOn) {
