@@ -103,12 +103,13 @@ TEST_F(TableFiles, RefuseParsingOptionsByTheNamesTheyAreSetUnderAndNameTheFile) 
 
 TEST_F(TableFiles, NameTheFileWhenMemoryRunsOut) {
   if (!canLimitAddressSpace) GTEST_SKIP() << "The address sanitizer ends the process where memory runs out.";
+  // One thread throughout, so that no team of threads is started, or kept by a thread of its own, as the limit falls.
+  const kembrik::ThreadLimit serial(1);
   std::string lines = "a\n";
   for (int row = 0; row < 4'000'000; ++row) lines += "1\n";
   const std::string path = folder.write("a.csv", lines);
   static_cast<void>(VxDataTable(folder.write("small.csv", "a\n1\n")));  // which starts whatever is started once
   const std::string message = messageOf<QuenfoldError>([&] {
-    const kembrik::ThreadLimit serial(1);
     const ShortOfMemory shortage(std::size_t{8} << 20);
     return VxDataTable(path);
   });

@@ -194,6 +194,8 @@ TEST(TabularTrainer, SaysWhyAnEvaluationFailed) {
 
 TEST(TabularTrainer, SaysThatMemoryRanOutWhileItTrained) {
   if (!test::canLimitAddressSpace) GTEST_SKIP() << "The address sanitizer ends the process where memory runs out.";
+  // One thread throughout, so that no team of threads is started, or kept by a thread of its own, as the limit falls.
+  const kembrik::ThreadLimit serial(1);
   const VxDataTable table = shapesTable(200'000);
   static_cast<void>(VxBoostedTreeClassifier(shapesTable(50), "size", features));  // which starts what starts once
   for (const auto& train : std::initializer_list<std::function<void()>>{
@@ -201,7 +203,6 @@ TEST(TabularTrainer, SaysThatMemoryRanOutWhileItTrained) {
            [&] { static_cast<void>(VxBoostedTreeClassifier(table, "size", features)); }}) {
     std::string message;
     {
-      const kembrik::ThreadLimit serial(1);
       const test::ShortOfMemory shortage(std::size_t{4} << 20);
       message = messageOf<QuenfoldError>(train);
     }

@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <Kembrik/Error.hpp>
+#include <Kembrik/Parallel.hpp>
 #include <PixmoraIO/ImageSource.hpp>
 
 #include "Encoders.hpp"
@@ -242,6 +243,8 @@ TEST_F(ImageSource, RefusesAPictureTooLargeToUseBeforeDecodingIt) {
 
 TEST_F(ImageSource, NamesAFileThatMemoryRunsOutFor) {
   if (!canLimitAddressSpace) GTEST_SKIP() << "The address sanitizer ends the process where memory runs out.";
+  // One thread throughout, so that no team of threads is started, or kept by a thread of its own, as the limit falls.
+  const kembrik::ThreadLimit serial(1);
   const PXImageSource source(fileWith(pngOf({{{0}, {255}, {255}, {0}}}, {PNG_COLOR_TYPE_GRAY, 8, 0, "", 8000, 8000})));
   const test::ShortOfMemory limit(64 << 20);  // a quarter of what its pixels take
   EXPECT_THAT(messageOf<KBError>([&] { return source.image(); }),

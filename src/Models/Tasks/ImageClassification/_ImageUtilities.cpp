@@ -71,7 +71,16 @@ std::vector<URL> _ImageUtilities::validateImageURLs(const std::vector<URL>& file
       usable.push_back(files[index]);
       continue;
     }
-    log(*refusals[index] + " It is skipped.", KBLogType::info);
+    // A file that does not decode is a malformatted image, after its reason, as an unusable sound is; one that cannot
+    // be read, or that memory runs out for, is said to be skipped for its reason alone.
+    const std::string& reason = *refusals[index];
+    if (reason.find("' cannot be decoded: ") != std::string::npos &&
+        !reason.ends_with("memory ran out while it was decoded.")) {
+      log(reason, KBLogType::info);
+      log("Skipped malformatted image file " + files[index].path() + ".", KBLogType::info);
+    } else {
+      log(reason + " It is skipped.", KBLogType::info);
+    }
   }
   return usable;
 }

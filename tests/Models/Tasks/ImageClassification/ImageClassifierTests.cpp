@@ -226,7 +226,7 @@ TEST_F(ImageClassifier, LeavesOutWhatIsNoUsableImageWithItsReasonAndThrowsOnlyFo
   const auto noticesIn = [&](const std::string& output) {
     std::string found;
     for (std::size_t at = 0; (at = output.find("The image '", at)) != std::string::npos; at = output.find('\n', at))
-      found += output.substr(at, output.find(" It is skipped.", at) - at);
+      found += output.substr(at, std::min(output.find(" It is skipped.", at), output.find('\n', at)) - at);
     return found;
   };
 
@@ -265,8 +265,8 @@ TEST_F(ImageClassifier, EvaluatesOnTheReadableImagesAndReportsUnknownLabels) {
   images["star"] = {images["box"][0], folder.write("text.png", "text")};
   EXPECT_EQ(outputOf([&] { EXPECT_DOUBLE_EQ(classifier.evaluation(images).classificationError(), 0.2); }),
             "The image '" + folder / "text.png" +
-                "' cannot be decoded: it is neither a JPEG nor a PNG file. It is skipped.\nThe model was not trained "
-                "on images with the label [\"star\"].\n");
+                "' cannot be decoded: it is neither a JPEG nor a PNG file.\nSkipped malformatted image file " +
+                folder / "text.png" + ".\nThe model was not trained on images with the label [\"star\"].\n");
   EXPECT_EQ(classifier.evaluation(DataSource::labeledDirectories(folder / "absent")).error().value().description(),
             "Could not extract images from the given data source.");
 }
@@ -301,8 +301,9 @@ TEST_F(ImageClassifier, ReadsOnlySoundImagesAndRefusesALabelWithoutAny) {
                 EXPECT_EQ(messageOf<QuenfoldError>([&] { return source.labeledImages(); }),
                           "No training data found. 2 invalid files found.");
               }),
-              EndsWith("star/text.png' cannot be decoded: it is neither a JPEG nor a PNG file. It is skipped.\nNo "
-                       "training data found for label 'star'.\n"));
+              EndsWith("star/text.png' cannot be decoded: it is neither a JPEG nor a PNG file.\nSkipped malformatted "
+                       "image file " +
+                       folder / "train/star/text.png" + ".\nNo training data found for label 'star'.\n"));
 
   drawShapes(folder / "cat.1.png", 2, 2, {});
   EXPECT_THAT(DataSource::labeledFiles(folder.path()).labeledImages(), ElementsAre(Key("cat")));

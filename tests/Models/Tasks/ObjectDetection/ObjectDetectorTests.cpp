@@ -210,11 +210,12 @@ TEST_F(ObjectDetector, LeavesOutAnImageThatIsNotUsableAndNamesItByItsOwnPath) {
   for (const char* name : {"cut.png", "damaged.png", "zero.png"}) drawings.push_back({name, drawings[0].shapes});
   folder.write("images/annotations.json", jsonOf(drawings));
   const DataSource images = DataSource::directoryWithImagesAndJsonAnnotation(folder / "images");
-  const std::string notices = "The image '" + cut + "' cannot be decoded: it ends too early. It is skipped.\n" +
-                              "The image '" + damaged +
-                              "' cannot be decoded: its compressed pixels are damaged (IDAT: invalid block type). "
-                              "It is skipped.\nThe image '" +
-                              zero + "' cannot be read: it is not a regular file. It is skipped.\n";
+  const std::string notices =
+      "The image '" + cut + "' cannot be decoded: it ends too early.\nSkipped malformatted image file " + cut +
+      ".\nThe image '" + damaged +
+      "' cannot be decoded: its compressed pixels are damaged (IDAT: invalid block type).\n"
+      "Skipped malformatted image file " +
+      damaged + ".\nThe image '" + zero + "' cannot be read: it is not a regular file. It is skipped.\n";
 
   EXPECT_EQ(outputOf([&] { EXPECT_EQ(images.imagesWithObjectAnnotations().size().rows, 4); }), notices);
   std::optional<VxObjectDetector> detector;

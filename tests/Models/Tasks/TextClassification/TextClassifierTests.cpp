@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <Kembrik/Log.hpp>
+#include <Kembrik/Parallel.hpp>
 #include <Kembrik/Random.hpp>
 #include <Kembrik/System.hpp>
 #include <Lexora/Model.hpp>
@@ -94,6 +95,8 @@ TEST_F(TextClassifier, SaysWhyItSkipsATextFileOrRunsOutOfMemoryReadingOne) {
                                 ": it holds 3072 MiB, more than the 256 MiB that a text to train on may hold.\n"));
 
   if (!canLimitAddressSpace) GTEST_SKIP() << "The address sanitizer ends the process where memory runs out.";
+  // One thread throughout, so that no team of threads is started, or kept by a thread of its own, as the limit falls.
+  const kembrik::ThreadLimit serial(1);
   // Within the bound, but beyond what the address space leaves.
   std::filesystem::resize_file(huge, std::uint64_t{200} << 20);
   std::string message;

@@ -123,11 +123,12 @@ TEST(WordTagger, TagsSentencesAlikeOnEveryRoad) {
 
 TEST(WordTagger, SaysThatMemoryRanOutWhileItTrained) {
   if (!canLimitAddressSpace) GTEST_SKIP() << "The address sanitizer ends the process where memory runs out.";
+  // One thread throughout, so that no team of threads is started, or kept by a thread of its own, as the limit falls.
+  const kembrik::ThreadLimit serial(1);
   const TokenLabelPairs many = sentences(20'000, 1);
   static_cast<void>(VxWordTagger(sentences(40, 1)));  // which starts what is started once
   std::string message;
   {
-    const kembrik::ThreadLimit serial(1);
     const ShortOfMemory shortage(std::size_t{1} << 20);
     message = messageOf<QuenfoldError>([&] { return VxWordTagger(many); });
   }

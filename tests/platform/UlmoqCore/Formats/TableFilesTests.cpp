@@ -26,6 +26,8 @@ std::string failureToSave(const Table& table, const std::string& path, const cha
 
 TEST(TableFiles, SayWhichFileMemoryRanOutFor) {
   if (!test::canLimitAddressSpace) GTEST_SKIP() << "The address sanitizer ends the process where memory runs out.";
+  // One thread throughout, so that no team of threads is started, or kept by a thread of its own, as the limit falls.
+  const kembrik::ThreadLimit serial(1);
   const test::TemporaryFolder folder;
   std::string lines = "a\n", records;
   for (int row = 0; row < 4'000'000; ++row) lines += "1\n";
@@ -43,7 +45,6 @@ TEST(TableFiles, SayWhichFileMemoryRanOutFor) {
        }) {
     uq_error* error = nullptr;
     {
-      const kembrik::ThreadLimit serial(1);
       const test::ShortOfMemory shortage(std::size_t{8} << 20);
       uq_v1_release(read(&error));
     }
