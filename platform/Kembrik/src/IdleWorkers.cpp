@@ -7,9 +7,10 @@
 #include <limits>
 #include <mutex>
 #include <system_error>
-#include <thread>
 
 #include <omp.h>
+
+#include <Kembrik/Thread.hpp>
 
 #include "AddressSpace.hpp"
 #include "OwnThreads.hpp"
@@ -63,7 +64,7 @@ void followContention(bool contended, double now) {
     team.wanted = true;
     team.kept = true;
     try {
-      std::thread(keep, std::ref(team)).detach();
+      kembrik::Thread([&team] { keep(team); }).detach();
     } catch (const std::system_error&) {  // no thread to be had: the workers spin as they did
     }
   } else if (team.kept.load(std::memory_order_relaxed) &&

@@ -15,7 +15,7 @@ KBOperationQueue::~KBOperationQueue() {
     stopping_ = true;
   }
   changed_.notify_all();
-  for (std::thread& thread : threads_) thread.join();
+  for (kembrik::Thread& thread : threads_) thread.join();
 }
 
 std::int64_t KBOperationQueue::defaultMaxConcurrentOperationCount() {

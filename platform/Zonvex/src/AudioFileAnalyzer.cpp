@@ -170,7 +170,7 @@ void ZVAudioFileAnalyzer::analyzeWithCompletionHandler(std::function<void(bool)>
   if (analysis_.joinable()) analysis_.join();
   auto handler = std::make_shared<std::function<void(bool)>>(std::move(completionHandler));
   try {
-    analysis_ = std::jthread([this, handler] {
+    analysis_ = kembrik::Thread([this, handler] {
       kembrik::enlistAsWorker();
       (*handler)(analyze());
     });

@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <Kembrik/OperationQueue.hpp>
 #include <Kembrik/Synchronization.hpp>
@@ -84,6 +85,35 @@ TEST(OperationQueue, WaitsForItsBlocksWhenItGoes) {
     }
   }
   EXPECT_EQ(finished, 8);
+}
+
+/// The size of the calling thread's stack.
+std::size_t stackOfThisThread() {
+  pthread_attr_t attributes;
+  std::size_t size = 0;
+  if (pthread_getattr_np(pthread_self(), &attributes) != 0) return 0;
+  pthread_attr_getstacksize(&attributes, &size);
+  pthread_attr_destroy(&attributes);
+  return size;
+}
+
+TEST(OperationQueue, RunsItsBlocksOnThreadsOfASmallStack) {
+  // The system's default is commonly 8 MB, all of it reserved against a limit on the address space.
+  std::atomic<std::size_t> stack = 0;
+  {
+    KBOperationQueue queue;
+    queue.addOperationWithBlock([&] { stack = stackOfThisThread(); });
+    queue.waitUntilAllOperationsAreFinished();
+  }
+  EXPECT_GE(stack, kembrik::Thread::defaultStackBytes);
+  EXPECT_LT(stack, kembrik::Thread::defaultStackBytes + (std::size_t{1} << 20));
+
+  // The system may give a thread a stack that another left, if it is large enough and not too large.
+  std::size_t asked = 0;
+  kembrik::Thread small([&] { asked = stackOfThisThread(); }, std::size_t{1} << 20);
+  small.join();
+  EXPECT_GE(asked, std::size_t{1} << 20);
+  EXPECT_LE(asked, kembrik::Thread::defaultStackBytes);
 }
 
 TEST(Semaphore, HandsOverFromAnotherThreadWhicheverComesFirst) {

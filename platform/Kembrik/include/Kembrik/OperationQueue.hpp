@@ -6,8 +6,9 @@
 #include <exception>
 #include <functional>
 #include <mutex>
-#include <thread>
 #include <vector>
+
+#include <Kembrik/Thread.hpp>
 
 namespace quenfold {
 
@@ -57,7 +58,7 @@ class KBOperationQueue {
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<std::function<void()>> waiting_;
-  std::vector<std::thread> threads_;
+  std::vector<kembrik::Thread> threads_;
   std::int64_t limit_ = defaultMaxConcurrentOperationCount();
   std::int64_t running_ = 0;
   std::int64_t idleThreads_ = 0;

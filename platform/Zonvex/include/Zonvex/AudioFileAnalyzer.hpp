@@ -3,10 +3,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <utility>
 #include <vector>
 
+#include <Kembrik/Thread.hpp>
 #include <Kembrik/URL.hpp>
 #include <Medarix/AudioFile.hpp>
 #include <Zonvex/Requests.hpp>
@@ -66,7 +66,7 @@ class ZVAudioFileAnalyzer {
   URL url_;
   std::optional<MXAudioFile> file_;
   std::vector<Entry> entries_;
-  std::jthread analysis_;
+  kembrik::Thread analysis_;
 };
 
 }  // namespace quenfold
