@@ -31,7 +31,8 @@ auto naming(const std::string& path, auto work) {
   try {
     return work();
   } catch (const KBError& refusal) {
-    throw KBError("The image '" + path + "' cannot be decoded: " + refusal.what() + ".");
+    throw KBError("The image '" + path + "' cannot be decoded: " + refusal.what() + ".",
+                  std::string(PXImageSourceMalformedDomain), 0);
   } catch (const std::bad_alloc&) {
     throw KBError("The image '" + path + "' cannot be decoded: memory ran out while it was decoded.");
   }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <Kembrik/URL.hpp>
 #include <Pixmora/Image.hpp>
@@ -15,6 +16,11 @@ struct PXImageProperties {
   std::int64_t pixelWidth;   ///< The columns of the whole picture.
   std::int64_t pixelHeight;  ///< Its rows.
 };
+
+/// The domain of the `KBError` by which a `PXImageSource` says that its file is no image that it can decode: of neither
+/// format, cut short or damaged, or too large. A file that cannot be read, or that memory runs out for, fails in
+/// another domain.
+inline constexpr std::string_view PXImageSourceMalformedDomain = "org.quenfold.pixmora.malformed";
 
 /// The contents of a JPEG or PNG file, in any of their usual forms. The format is told by the contents, not the name.
 /// Failures throw a `KBError` that names the file. Any number of threads can use a source at once.

@@ -57,12 +57,12 @@ bool _ImageUtilities::isReadableImage(const URL& file) {
 
 std::vector<URL> _ImageUtilities::validateImageURLs(const std::vector<URL>& files) {
   // The files are checked in parallel, each decoded as cheaply as its format allows, and logged in order.
-  std::vector<std::optional<std::string>> refusals(files.size());
+  std::vector<std::optional<KBError>> refusals(files.size());
   kembrik::parallelFor(files.size(), [&](std::size_t index) {
     try {
       PXImageSource(files[index]).verify();
     } catch (const KBError& error) {
-      refusals[index] = error.what();
+      refusals[index] = error;
     }
   });
   std::vector<URL> usable;
@@ -73,13 +73,12 @@ std::vector<URL> _ImageUtilities::validateImageURLs(const std::vector<URL>& file
     }
     // A file that does not decode is a malformatted image, after its reason, as an unusable sound is; one that cannot
     // be read, or that memory runs out for, is said to be skipped for its reason alone.
-    const std::string& reason = *refusals[index];
-    if (reason.find("' cannot be decoded: ") != std::string::npos &&
-        !reason.ends_with("memory ran out while it was decoded.")) {
-      log(reason, KBLogType::info);
+    const KBError& refusal = *refusals[index];
+    if (refusal.domain() == PXImageSourceMalformedDomain) {
+      log(refusal.what(), KBLogType::info);
       log("Skipped malformatted image file " + files[index].path() + ".", KBLogType::info);
     } else {
-      log(reason + " It is skipped.", KBLogType::info);
+      log(std::string(refusal.what()) + " It is skipped.", KBLogType::info);
     }
   }
   return usable;
