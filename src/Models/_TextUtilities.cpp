@@ -28,10 +28,7 @@ struct Reading {
 };
 
 /// Whether `error` is that of a failed system call, whose code is an `errno` value.
-bool isSystemFailure(const KBError& error) {
-  static const std::string systemDomain = KBError::system("", 0).domain();
-  return error.domain() == systemDomain && error.code() > 0;
-}
+bool isSystemFailure(const KBError& error) { return error.domain() == KBSystemErrorDomain && error.code() > 0; }
 
 /// The text of `file`, or why it cannot be one. Throws `QuenfoldError::generic`, naming the file, if memory runs out.
 Reading textOf(const URL& file) {

@@ -11,7 +11,7 @@ KBError::KBError(const std::string& description, std::string domain, std::int64_
     : std::runtime_error(description), domain_(std::move(domain)), code_(code), userInfo_(std::move(userInfo)) {}
 
 KBError KBError::system(const std::string& attempt, int code) {
-  return {attempt + ": " + std::generic_category().message(code) + ".", "org.quenfold.posix", code};
+  return {attempt + ": " + std::generic_category().message(code) + ".", std::string(KBSystemErrorDomain), code};
 }
 
 }  // namespace quenfold

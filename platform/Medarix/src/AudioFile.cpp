@@ -34,7 +34,7 @@ kembrik::InputFile inputFile(const std::string& path) {
   try {
     return kembrik::InputFile(path);
   } catch (const KBError& error) {
-    if (error.domain() == "org.quenfold.posix")
+    if (error.domain() == KBSystemErrorDomain)
       throw KBError("The audio file " + path + " does not exist or cannot be read.");
     throw;
   }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace quenfold {
 
@@ -41,6 +42,9 @@ class LocalizedError {
  protected:
   ~LocalizedError() = default;
 };
+
+/// The domain of the errors of failed system calls, whose code is an `errno` value (`KBError::system`).
+inline constexpr std::string_view KBSystemErrorDomain = "org.quenfold.posix";
 
 /// The error that every platform library throws. `what()` is a sentence that names the file, value or option at fault.
 class KBError : public std::runtime_error {
