@@ -102,18 +102,22 @@ MpegOpening mpegOpening(const kembrik::InputFile& input) {
   return {};
 }
 
-/// What fails in reading `input`, which libsndfile does not tell: its reads are made again, from the start to its end,
-/// and "reading the file failed", with the system's reason, is said of the first that fails. Empty if none does.
+/// What fails in reading `input` where libsndfile has come to, which it does not tell: the bytes around there are read
+/// again, and "reading the file failed", with the system's reason, is said if that fails. Empty if it does not.
+/// libsndfile reads through a copy of the descriptor, which moves on the offset that they share.
 std::string readFailureIn(const kembrik::InputFile& input) {
-  std::vector<char> bytes(std::size_t{1} << 16);
-  for (std::uint64_t offset = 0; offset < input.size(); offset += bytes.size()) {
-    try {
-      input.read(offset, bytes.data(),
-                 static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), input.size() - offset)));
-    } catch (const KBError& error) {
-      if (error.domain() != KBSystemErrorDomain) break;
+  constexpr std::uint64_t around = std::uint64_t{1} << 16;
+  const off_t offset = ::lseek(input.descriptor(), 0, SEEK_CUR);
+  const std::uint64_t reached = offset > 0 ? static_cast<std::uint64_t>(offset) : 0;
+  const std::uint64_t start = reached > around ? reached - around : 0;
+  const std::uint64_t end = std::min(input.size(), reached + around);
+  if (start >= end) return "";
+  std::vector<char> bytes(static_cast<std::size_t>(end - start));
+  try {
+    input.read(start, bytes.data(), bytes.size());
+  } catch (const KBError& error) {
+    if (error.domain() == KBSystemErrorDomain)
       return std::string("reading the file failed: ") + std::strerror(static_cast<int>(error.code()));
-    }
   }
   return "";
 }
