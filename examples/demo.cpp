@@ -12,9 +12,27 @@ using namespace quenfold;
 
 namespace {
 
-/// Texts are classes, and so are whole numbers of which there are only a few.
-bool holdsClasses(const VxUntypedColumn& target) {
-  return target.strings() || (target.ints() && target.dropDuplicates().count() <= 20);
+/// Whether the values of the target, in the rows that have one, are classes, and why, in a sentence.
+struct Task {
+  bool isClassification = false;
+  std::string reason;
+};
+
+/// Texts are classes. So are whole numbers where they take two values, or few against the rows, at most one for each
+/// ten rows, as tools for tables judge: measures and counts, which take many, are predicted by a regressor.
+Task taskFor(const VxUntypedColumn& labels, const std::string& target) {
+  const std::string column = "The column '" + target + "' holds ";
+  const std::string classifier = ", so the model is a classifier, which tells them apart as classes.\n\n";
+  const std::string regressor = ", so the model is a regressor, which predicts a number.\n\n";
+  if (labels.strings()) return {true, column + "texts" + classifier};
+  if (!labels.ints()) return {false, column + "numbers that are not all whole" + regressor};
+  const std::int64_t values = labels.dropDuplicates().count(), rows = labels.count();
+  const std::string counts =
+      column + std::to_string(values) + " different whole numbers in " + std::to_string(rows) + " rows";
+  if (values == 2) return {true, column + "whole numbers of two values" + classifier};
+  if (values * 10 <= rows)
+    return {true, counts + ", few enough to be classes (at most one for every ten rows)" + classifier};
+  return {false, counts + ", too many to be classes (two, or at most one for every ten rows)" + regressor};
 }
 
 /// The trainers that `VxClassifier` and `VxRegressor` try, in the order of their `Kind`.
@@ -109,14 +127,19 @@ int main(int count, char** arguments) try {
   const URL file = source.deletingPathExtension().lastPathComponent() + ".vxmodel";
 
   const VxDataTable table(source);
+  if (table.isValid() && table.size().rows == 0)
+    throw std::invalid_argument("The table " + source.path() + " has no rows.");
   std::cout << table << '\n';
   requireColumn(table, source, target);
   const VxUntypedColumn labels = table[target].materialize();
   const auto isLabelled = labels.mapMissing([](const VxDataValue& label) { return label.isValid(); });
-  const auto [train, test] = table[isLabelled].randomSplit(0.8);
+  const VxDataTable labelled = table[isLabelled];
+  const auto [train, test] = labelled.randomSplit(0.8);
   if (test.size().rows == 0) throw std::invalid_argument("Too few rows have a value in the column '" + target + "'.");
 
-  if (holdsClasses(labels))
+  const Task task = taskFor(labelled[target].materialize(), target);
+  std::cout << task.reason;
+  if (task.isClassification)
     trainAndWrite<VxClassifier>(train, test, target, file);
   else
     trainAndWrite<VxRegressor>(train, test, target, file);

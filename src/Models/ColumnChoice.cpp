@@ -34,6 +34,8 @@ void requireDistinctColumns(const std::string& firstColumn, const std::string& l
 
 std::vector<std::string> chooseFeatures(const VxDataTable& table, const std::string& target,
                                         const std::optional<std::vector<std::string>>& requested) {
+  // Refused here, before anything is announced, rather than by the core once the training has begun.
+  if (table.size().rows == 0) throw QuenfoldError::generic("The training data has no rows.");
   std::vector<std::string> candidates;
   for (const std::string& name : table.columnNames())
     if (!kembrik::canonicallyEqual(name, target)) candidates.push_back(name);

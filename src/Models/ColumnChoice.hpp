@@ -26,7 +26,7 @@ void requireValidationColumns(const VxDataTable& table, const std::string& first
 void requireDistinctColumns(const std::string& firstColumn, const std::string& labelColumn, const std::string& roles);
 
 /// The features of a tabular training, chosen from all columns but the target, and announced on standard output.
-/// Throws `QuenfoldError::type` if none is left.
+/// Throws `QuenfoldError::type` if none is left, and `QuenfoldError::generic` first if `table` has no rows.
 [[nodiscard]] std::vector<std::string> chooseFeatures(const VxDataTable& table, const std::string& target,
                                                       const std::optional<std::vector<std::string>>& requested);
 

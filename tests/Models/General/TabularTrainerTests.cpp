@@ -279,6 +279,20 @@ TEST(TabularTrainer, SaysWhenASplitLeavesNoRowsToTrainOn) {
                                            {.validation = Validation::split(VxSplitStrategy::fixed(0.99))}));
 }
 
+TYPED_TEST(EachTabularTrainer, RefusesATableWithoutRowsBeforeItSaysWhatItUses) {
+  constexpr bool classifies = std::is_base_of_v<_ClassifierTrainer, TypeParam>;
+  const test::TemporaryFolder folder;
+  const VxDataTable header(URL(folder.write("header.csv", "x,n,colour,size,amount\n")));
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  const std::string message =
+      messageOf<QuenfoldError>([&] { return TypeParam(header, classifies ? "size" : "amount"); });
+  const std::string said = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+  EXPECT_EQ(message, "The training data has no rows.");
+  EXPECT_THAT(said, testing::Not(HasSubstr("Using "))) << said;
+  EXPECT_THAT(said, testing::Not(HasSubstr("Automatic split"))) << said;
+}
+
 TYPED_TEST(EachTabularTrainer, RefusesAnInfiniteNumberInWhatItEvaluatesOrPredicts) {
   constexpr bool classifies = std::is_base_of_v<_ClassifierTrainer, TypeParam>;
   const TypeParam trainer(shapesTable(100), classifies ? "size" : "amount", features);

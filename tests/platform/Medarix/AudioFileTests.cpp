@@ -1,4 +1,6 @@
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +13,8 @@
 #include <Kembrik/Error.hpp>
 #include <Medarix/AudioFile.hpp>
 
+#include "Support/Child.hpp"
+#include "Support/FailingReads.hpp"
 #include "Support/Fifo.hpp"
 #include "Support/Outcomes.hpp"
 #include "Support/SoundFiles.hpp"
@@ -111,6 +115,153 @@ TEST(AudioFile, DecodesMp3AsLibsndfileDoesButQuietly) {
   EXPECT_THAT(test::messageOf<KBError>([&] { return allOf(cut); }),
               AllOf(HasSubstr(path), HasSubstr("cannot be read after frame"), EndsWith(": it ends early.")));
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+/// Writes an MP3 file of `samples` at a constant or a variable bitrate, with no header that tells the frames of its
+/// stream, so that the decoder is left to estimate its length from its size. libsndfile writes none at a constant
+/// bitrate, and at a variable one the magic of the header in the first frame is blanked, which makes that frame one
+/// of silence, as an encoder with the header off writes. `tagBytes` of an ID3 tag of version 2.3 go before the
+/// stream, as large tags of pictures do.
+std::string writeHeaderlessMp3(const std::string& path, const std::vector<float>& samples, int rate, int channels,
+                               bool isVariable, std::uint32_t tagBytes) {
+  SF_INFO info{.frames = 0,
+               .samplerate = rate,
+               .channels = channels,
+               .format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III,
+               .sections = 0,
+               .seekable = 0};
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  EXPECT_NE(file, nullptr) << sf_strerror(nullptr);
+  int mode = isVariable ? SF_BITRATE_MODE_VARIABLE : SF_BITRATE_MODE_CONSTANT;
+  sf_command(file, SFC_SET_BITRATE_MODE, &mode, sizeof mode);
+  EXPECT_EQ(sf_error(file), SF_ERR_NO_ERROR) << sf_strerror(file);
+  sf_writef_float(file, samples.data(), static_cast<sf_count_t>(samples.size()) / channels);
+  sf_close(file);
+
+  std::ifstream stream(path, std::ios::binary);
+  std::string contents{std::istreambuf_iterator<char>(stream), {}};
+  stream.close();
+  const std::size_t magic = std::min(contents.find("Xing"), contents.find("Info"));
+  EXPECT_TRUE(!isVariable || magic < 64) << path << " has no header to blank";
+  if (magic < 64) contents.replace(magic, 4, 4, '\0');
+  std::string tag("ID3\x03\x00\x00", 6);
+  for (const int shift : {21, 14, 7, 0}) tag += static_cast<char>(tagBytes >> shift & 0x7F);
+  std::ofstream(path, std::ios::binary) << (tagBytes > 0 ? tag + std::string(tagBytes, '\0') : "") << contents;
+  return path;
+}
+
+/// The root of the mean square of `count` samples from `start` on.
+double loudness(const std::vector<float>& samples, std::size_t start, std::size_t count) {
+  double sum = 0;
+  for (std::size_t index = start; index < start + count; ++index) sum += double(samples[index]) * samples[index];
+  return std::sqrt(sum / double(count));
+}
+
+TEST(AudioFile, ReadsAnMp3FileWithoutAHeaderToTheEndOfItsStream) {
+  const test::TemporaryFolder folder;
+  struct Case {
+    int rate;
+    int channels;
+    double seconds;  // the first 40% of which are a quiet tone, and the rest loud noise
+    bool isVariable;
+    std::uint32_t tagBytes;
+  };
+  for (const auto& [rate, channels, seconds, isVariable, tagBytes] : {Case{16000, 1, 10, true, 0},
+                                                                      {48000, 1, 2, true, 0},
+                                                                      {44100, 2, 3, true, 0},
+                                                                      {22050, 1, 5, false, 200000},
+                                                                      {44100, 2, 3, false, 300}}) {
+    const auto frames = static_cast<std::int64_t>(seconds * rate);
+    std::vector<float> samples = test::tone(440, frames * 2 / 5 * channels, rate * channels, 0.05F);
+    const std::vector<float> loud = test::noise((frames - frames * 2 / 5) * channels, 3, 0.5F);
+    samples.insert(samples.end(), loud.begin(), loud.end());
+    const std::string path = folder / ("sound" + std::to_string(rate) + ".mp3");
+    writeHeaderlessMp3(path, samples, rate, channels, isVariable, tagBytes);
+
+    MXAudioFile file(path);
+    const std::string name = path + (isVariable ? " at a variable bitrate" : " at a constant bitrate");
+    // Without the header, the encoder's delay and padding are decoded too: a frame or two of silence.
+    EXPECT_GE(file.length(), frames) << name;
+    EXPECT_LE(file.length(), frames + 3 * 1152) << name;
+    const std::vector<float> read = allOf(file);
+    ASSERT_EQ(std::ssize(read), file.length() * channels) << name;
+    // Its last tenth of a second is the noise.
+    const auto tenth = static_cast<std::size_t>(rate / 10 * channels);
+    EXPECT_GT(loudness(read, read.size() - 2 * tenth - 3 * 1152 * channels, tenth), 0.2) << name;
+  }
+  // A stream that was cut within a frame, and saved, is read quietly to where it ends.
+  const std::string path = writeHeaderlessMp3(folder / "cut.mp3", test::noise(16000 * 4, 7), 16000, 1, true, 0);
+  std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2 + 1);
+  testing::internal::CaptureStderr();
+  MXAudioFile cut(path);
+  EXPECT_GT(cut.length(), 16000);
+  EXPECT_LT(cut.length(), 16000 * 3);
+  EXPECT_EQ(std::ssize(allOf(cut)), cut.length());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+/// What comes of reading `path` whole in a child process whose reads of it go wrong with `error`, from the start or
+/// from after it is opened: "read as it is" where its samples are `expected`, or the error's message. Empty where the
+/// system cannot make reads go wrong.
+std::string readWhereReadsFail(const test::TemporaryFolder& folder, const std::string& path, int error,
+                               bool failsAfterOpening, const std::vector<float>& expected) {
+  const std::string outcome = folder / "outcome.txt";
+  std::filesystem::remove(outcome);
+  const std::optional<int> status = test::statusOfChild([&] {
+    if (!test::watchReadsOfNextFile()) return 2;
+    std::string said;
+    try {
+      // The first read, of the file's opening bytes, that tells an MPEG stream from others, goes well.
+      if (!failsAfterOpening) test::failWatchedReads(error, 1);
+      MXAudioFile file(path);
+      if (failsAfterOpening) test::failWatchedReads(error);
+      said = allOf(file) == expected ? "read as it is" : "read otherwise";
+    } catch (const std::exception& failure) {
+      said = failure.what();
+    }
+    std::ofstream(outcome) << said;
+    return 0;
+  });
+  if (status != 0) return status == 2 ? "" : "the child failed";
+  std::ifstream stream(outcome);
+  return {std::istreambuf_iterator<char>(stream), {}};
+}
+
+TEST(AudioFile, ReadsOnWhereASignalInterruptsAReadAndSaysWhichReadFailed) {
+  const test::TemporaryFolder folder;
+  const std::vector<float> sound = test::noise(16000 * 3, 5);
+  const std::string headed = test::writeSound(folder / "headed.mp3", sound, 16000);
+  const std::string headless = writeHeaderlessMp3(folder / "headless.mp3", sound, 16000, 1, true, 0);
+  const std::string wave = test::writeSound(folder / "wave.wav", sound, 16000);
+  const std::string failed = ": reading the file failed: Input/output error.";
+  struct Case {
+    std::string path;
+    int error;
+    bool failsAfterOpening;
+    Matcher<std::string> outcome;
+  };
+  for (const auto& [path, error, failsAfterOpening, outcome] : {
+           Case{headed, EINTR, false, Eq("read as it is")},
+           {headless, EINTR, false, Eq("read as it is")},
+           {wave, EINTR, false, Eq("read as it is")},
+           {headed, EIO, false, Eq("The audio file " + headed + " cannot be opened" + failed)},
+           {headless, EIO, false, Eq("The audio file " + headless + " cannot be opened" + failed)},
+           {wave, EIO, false, Eq("The audio file " + wave + " cannot be opened" + failed)},
+           {headed, EIO, true,
+            ContainsRegex("^The audio file " + headed + " cannot be read after frame [0-9]+ of [0-9]+" + failed + "$")},
+           {wave, EIO, true,
+            ContainsRegex("^The audio file " + wave + " cannot be read after frame [0-9]+ of 48000" + failed + "$")},
+       }) {
+    std::vector<float> expected;
+    {
+      MXAudioFile file(path);
+      expected = allOf(file);
+    }
+    const std::string said = readWhereReadsFail(folder, path, error, failsAfterOpening, expected);
+    if (said.empty()) GTEST_SKIP() << "This system cannot make reads fail.";
+    EXPECT_THAT(said, outcome) << path << " with " << std::strerror(error)
+                               << (failsAfterOpening ? " after opening" : " from the start");
+  }
 }
 
 TEST(AudioFile, NamesAFileThatCannotBeOpenedOrEndsEarly) {

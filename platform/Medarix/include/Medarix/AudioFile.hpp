@@ -45,15 +45,16 @@ class MXAudioFile {
   [[nodiscard]] const URL& url() const { return url_; }
   /// The rate and channels of its frames.
   [[nodiscard]] const MXAudioFormat& fileFormat() const { return format_; }
-  /// How many frames the file says it holds.
+  /// How many frames the file holds: as its header says, or, where it tells none (as MPEG audio often does not), as
+  /// many as its stream holds to its end, never an estimate.
   [[nodiscard]] std::int64_t length() const { return length_; }
   /// How many frames have been read.
   [[nodiscard]] std::int64_t framePosition() const { return position_; }
 
   /// Reads the next frames into `samples`, interleaved, as numbers from -1 to 1: as many whole frames as fit, or as
   /// remain. Returns the number of frames, which is 0 only at the end. A file that ends before its `length`, whose
-  /// data cannot be decoded, or that holds a sample that is not a finite number or is larger than `largestSample`, is
-  /// an error that names the frame.
+  /// data cannot be decoded or read, or that holds a sample that is not a finite number or is larger than
+  /// `largestSample`, is an error that names the frame, and the read that failed.
   std::size_t read(std::span<float> samples);
 
   /// How many frames the audio files of the process have decoded so far, from any thread: a measure of how often
