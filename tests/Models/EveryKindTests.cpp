@@ -12,6 +12,7 @@
 #include <quenfold/quenfold.hpp>
 
 #include "Models/EveryKind.hpp"
+#include "Support/CallersTimer.hpp"
 #include "Support/CommaLocale.hpp"
 #include "Support/FullDisk.hpp"
 #include "Support/Outcomes.hpp"
@@ -140,6 +141,26 @@ TEST_P(EveryKind, TrainsAlikeOnFourThreadsAtOnceAndUnderADecimalComma) {
   for (const Probe& probe : probes) {
     EXPECT_EQ(loaded.prediction(probe.inputs), alone.model.prediction(probe.inputs));
     EXPECT_EQ(loadedWithComma.prediction(probe.inputs), alone.model.prediction(probe.inputs));
+  }
+}
+
+TEST_P(EveryKind, TrainsWritesAndLoadsAlikeUnderACallersTimer) {
+  const Trained plain = kind.train(folder, probes);
+  plain.write(URL(folder / "plain.vxmodel"), {});
+  for (const bool restarts : {false, true}) {
+    const std::string how =
+        restarts ? "under a timer whose signal restarts calls" : "under a timer that interrupts calls";
+    const TemporaryFolder own;
+    const std::string written = own / "timed.vxmodel";
+    const CallersTimer timer(restarts);
+    const Trained timed = kind.train(own, probes);
+    timed.write(URL(written), {});
+    const VxModel loaded = VxModel::modelWithContentsOfURL(VxModel::compileModelAtURL(URL(written)));
+    EXPECT_EQ(timed.answers, plain.answers) << how;
+    EXPECT_EQ(timed.description, plain.description) << how;
+    for (const Probe& probe : probes)
+      EXPECT_EQ(textOf(loaded.prediction(probe.inputs)), textOf(plain.model.prediction(probe.inputs))) << how;
+    EXPECT_EQ(kembrik::readFile(written), kembrik::readFile(folder / "plain.vxmodel")) << how;
   }
 }
 

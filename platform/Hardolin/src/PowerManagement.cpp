@@ -44,7 +44,10 @@ Inhibitor inhibitIdling(const std::string& reason) {
     const auto microsecondsLeft = (deadline - Clock::now()) / 1us;
     const int progress = sd_bus_process(bus.get(), nullptr);
     if (progress < 0 || microsecondsLeft <= 0) break;
-    if (progress == 0 && sd_bus_wait(bus.get(), static_cast<std::uint64_t>(microsecondsLeft)) < 0) break;
+    if (progress > 0) continue;
+    // A signal that the caller handles ends a wait early, whatever its flags say: the wait goes on to the deadline.
+    const int waited = sd_bus_wait(bus.get(), static_cast<std::uint64_t>(microsecondsLeft));
+    if (waited < 0 && waited != -EINTR) break;
   }
   return inhibitor;
 }

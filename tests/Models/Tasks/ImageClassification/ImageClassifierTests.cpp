@@ -16,6 +16,7 @@
 
 #include "Models/ModelRoad.hpp"
 #include "Models/Tasks/ImageClassification/ParameterConversion.hpp"
+#include "Support/CallersTimer.hpp"
 #include "Support/DrawnShapes.hpp"
 #include "Support/Fifo.hpp"
 #include "Support/OnnxText.hpp"
@@ -100,6 +101,18 @@ TEST_F(ImageClassifier, AugmentsOnlyTheTrainingImagesAndTheSameOnAnyNumberOfThre
   const double withAll = scoreWith(Augmentations(-1));
   const kembrik::ThreadLimit alone(1);
   EXPECT_EQ(scoreWith(Augmentations(-1)), withAll);
+}
+
+TEST_F(ImageClassifier, WritesTheSameModelUnderACallersTimer) {
+  // Enough images for the linear fit to share its sweeps among threads; its products are as deep as an image has
+  // features.
+  const LabeledFiles images = drawn("train", 60).labeledImages();
+  VxImageClassifier(images).write(folder / "plain.vxmodel");
+  for (const bool restarts : {false, true}) {
+    const CallersTimer timer(restarts);
+    VxImageClassifier(images).write(folder / "timed.vxmodel");
+    EXPECT_EQ(kembrik::readFile(folder / "timed.vxmodel"), kembrik::readFile(folder / "plain.vxmodel")) << restarts;
+  }
 }
 
 TEST_F(ImageClassifier, TakesItsFeaturesFromTheNamedTensorOfANetworkThatItKeeps) {
