@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <limits>
 #include <new>
 #include <utility>
 
@@ -81,14 +80,20 @@ void PXImageSource::verify() const {
   naming(path_, [&] { decoderFor(contents_).verify(contents_); });
 }
 
-PXImage PXImageSource::image() const { return reducedImage(std::numeric_limits<std::size_t>::max()); }
+PXImage PXImageSource::image() const { return decoded(std::nullopt); }
 
 PXImage PXImageSource::reducedImage(std::size_t leastSide) const {
+  return decoded(std::max<std::size_t>(leastSide, 1));
+}
+
+PXImage PXImageSource::decoded(std::optional<std::size_t> leastSide) const {
   return naming(path_, [&] {
     const Decoder& decoder = decoderFor(contents_);
     const Header header = decoder.readHeader(contents_);
-    const std::size_t reduction = std::min(header.width, header.height) / std::max<std::size_t>(leastSide, 1);
-    auto [width, height, bytes] = decoder.decode(contents_, std::max<std::size_t>(reduction, 1));
+    // Reduced at least once, so that the decoder may reduce further what it could not decode at once.
+    const std::size_t reduction =
+        leastSide ? std::max<std::size_t>(std::min(header.width, header.height) / *leastSide, 1) : 0;
+    auto [width, height, bytes] = decoder.decode(contents_, reduction);
     header.orientation.apply(bytes, width, height);
     if (header.orientation.transposed) std::swap(width, height);
     return PXImage(static_cast<std::int64_t>(width), static_cast<std::int64_t>(height), std::move(bytes));
