@@ -37,17 +37,19 @@ auto naming(const std::string& path, auto work) {
   }
 }
 
-/// The file at `path`, opened, with a failure made a sentence about the image.
-kembrik::InputFile opened(const std::string& path) {
+/// The result of `work`, which opens or reads the file at `path`, with a failure made a sentence about the image in the
+/// failure's own domain: that of a failed system call keeps it, and a file that cannot be read is never taken for one
+/// that does not decode.
+auto reading(const std::string& path, auto work) {
   try {
-    return kembrik::InputFile(path);
+    return work();
   } catch (const KBError& failure) {
     // The file's own reason follows its path.
     const std::string prefix = "Cannot read '" + path + "': ";
     std::string reason = failure.what();
     if (reason.starts_with(prefix)) reason.erase(0, prefix.size());
     if (reason.ends_with('.')) reason.pop_back();
-    throw KBError("The image '" + path + "' cannot be read: " + reason + ".");
+    throw KBError("The image '" + path + "' cannot be read: " + reason + ".", failure.domain(), failure.code());
   }
 }
 
@@ -61,13 +63,13 @@ std::string firstBytes(const kembrik::InputFile& file, std::uint64_t count) {
 
 PXImageSource::PXImageSource(const URL& url) : path_(url.path()) {
   if (!url.isFileURL()) throw KBError("The image '" + url.absoluteString() + "' is not a file.");
-  const kembrik::InputFile file = opened(path_);
-  const std::string signature = firstBytes(file, longestSignature);
+  const kembrik::InputFile file = reading(path_, [&] { return kembrik::InputFile(path_); });
+  const std::string signature = reading(path_, [&] { return firstBytes(file, longestSignature); });
   naming(path_, [&] {
     decoderFor(signature);
     if (file.size() > largestFile) throw KBError("the file is too large");
-    contents_ = firstBytes(file, largestFile);
   });
+  contents_ = reading(path_, [&] { return firstBytes(file, largestFile); });
 }
 
 PXImageProperties PXImageSource::properties() const {

@@ -1,5 +1,7 @@
+#include <cerrno>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <string>
 
 #include <sys/resource.h>
@@ -10,6 +12,8 @@
 #include <PixmoraIO/ImageSource.hpp>
 
 #include "Encoders.hpp"
+#include "Support/Child.hpp"
+#include "Support/FailingReads.hpp"
 #include "Support/Outcomes.hpp"
 #include "Support/ShortOfMemory.hpp"
 #include "Support/TemporaryFolder.hpp"
@@ -270,6 +274,26 @@ TEST_F(ImageSource, RefusesAPictureTooLargeToUseBeforeDecodingIt) {
   EXPECT_LT(jpeg.size() * 512, 1000000U);
   EXPECT_THAT(messageOf<KBError>([&] { return PXImageSource(fileWith(jpeg)).properties(); }),
               HasSubstr("claims to be 1000 by 1000 pixels, more than its"));
+}
+
+TEST_F(ImageSource, SaysThatAFileWhoseReadingFailsCannotBeReadNotThatItDoesNotDecode) {
+  const std::string path = fileWith(pngOf(primaries)).path();
+  for (const std::size_t longest : {0, 8}) {  // its first bytes fail, or the rest
+    const std::optional<int> status = statusOfChild([&] {
+      if (!failReadsLongerThan(longest)) return 2;
+      try {
+        static_cast<void>(PXImageSource(URL(path)));
+      } catch (const KBError& error) {
+        if (error.what() == "The image '" + path + "' cannot be read: Input/output error." &&
+            error.domain() == KBSystemErrorDomain && error.code() == EIO)
+          return 0;
+        std::cerr << error.what() << " (" << error.domain() << ")\n";
+      }
+      return 1;
+    });
+    if (status == 2) GTEST_SKIP() << "The system does not let a process filter its own calls.";
+    EXPECT_EQ(status, 0) << longest;
+  }
 }
 
 TEST_F(ImageSource, NamesAFileThatMemoryRunsOutFor) {

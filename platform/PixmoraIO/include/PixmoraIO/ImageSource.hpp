@@ -26,7 +26,8 @@ inline constexpr std::string_view PXImageSourceMalformedDomain = "org.quenfold.p
 /// Failures throw a `KBError` that names the file. Any number of threads can use a source at once.
 class PXImageSource {
  public:
-  /// Reads the file, without decoding it. Throws if it cannot be read, saying why, or is of neither format.
+  /// Reads the file, without decoding it. Throws if it cannot be read, saying why in the domain of the failure (that of
+  /// a failed system call, say, for a read that the disk fails), or is of neither format.
   explicit PXImageSource(const URL& url);
 
   /// The picture's size. Throws if the header is damaged, or claims more pixels than the file could hold or than 2^28
