@@ -1,4 +1,4 @@
-// Verifies and decodes a JPEG or PNG file, whole and reduced.
+// Verifies and decodes a JPEG or PNG file, whole and reduced for a small and for a large least side.
 
 #include <optional>
 
@@ -19,12 +19,17 @@ void run(std::string_view input) {
     } catch (const KBError&) {
       verified = false;
     }
-    std::optional<PXImage> reduced;
-    try {
-      reduced = source.reducedImage(2);
-    } catch (const KBError&) {
-    }
+    const auto decodes = [&](std::size_t leastSide) -> std::optional<PXImage> {
+      try {
+        return source.reducedImage(leastSide);
+      } catch (const KBError&) {
+        return std::nullopt;
+      }
+    };
+    const std::optional<PXImage> reduced = decodes(2);
     require(verified == reduced.has_value(), "a picture is verified if and only if it decodes");
+    require(verified == decodes(std::size_t{1} << 20).has_value(),
+            "a picture is verified if and only if it decodes at a least side longer than its own");
     if (!reduced) return;
     require(reduced->width() <= width && reduced->height() <= height, "a reduced picture is no larger than the whole");
     const PXImage whole = source.image();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 namespace quenfold::test {
 
 /// Watches the reads of the next file that this process opens, which go as usual until `failWatchedReads`. Only the
@@ -12,5 +14,10 @@ namespace quenfold::test {
 /// network file system whose reads a signal interrupts: every one fails with `error`, but with `EINTR` every other
 /// one is interrupted once, and reads when it is tried again.
 void failWatchedReads(int error, int afterReads = 0);
+
+/// Makes every later `pread` of more than `bytes` bytes by any thread of this process fail with EIO, as a disk that
+/// cannot give its sectors back does, while shorter ones and every other call go on as before. It cannot be undone, so
+/// it is for a child that `startChild` forked. Returns whether the system let the filter be installed.
+[[nodiscard]] bool failReadsLongerThan(std::size_t bytes);
 
 }  // namespace quenfold::test

@@ -34,11 +34,13 @@ struct Pixels {
 struct Decoder {
   std::string_view signature;
   Header (*readHeader)(std::string_view file);
-  /// The pixels as they are stored, or, where the format makes that cheap, up to `reduction` times fewer each way.
+  /// The pixels as they are stored, or, where the format makes that cheap, up to `reduction` times fewer each way, and
+  /// fewer still where that would be more pixels than are decoded at once. A `reduction` of 0 asks for the pixels as
+  /// they are stored, and nothing fewer.
   Pixels (*decode)(std::string_view file, std::size_t reduction);
-  /// Refuses what `decode` would refuse, at any reduction: a picture cut short or damaged, in its structure or in its
-  /// compressed pixels, or one that could not be decoded in the memory it is given. It decodes as cheaply as the
-  /// format allows, and keeps no picture.
+  /// Refuses what `decode` would refuse, at any reduction from 1: a picture cut short or damaged, in its structure or
+  /// in its compressed pixels, or one that could not be decoded in the memory it is given. It decodes as cheaply as
+  /// the format allows, and keeps no picture.
   void (*verify)(std::string_view file);
 };
 

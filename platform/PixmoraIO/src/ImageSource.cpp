@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <limits>
 #include <new>
 #include <utility>
 
@@ -38,17 +37,19 @@ auto naming(const std::string& path, auto work) {
   }
 }
 
-/// The file at `path`, opened, with a failure made a sentence about the image.
-kembrik::InputFile opened(const std::string& path) {
+/// The result of `work`, which opens or reads the file at `path`, with a failure made a sentence about the image in the
+/// failure's own domain: that of a failed system call keeps it, and a file that cannot be read is never taken for one
+/// that does not decode.
+auto reading(const std::string& path, auto work) {
   try {
-    return kembrik::InputFile(path);
+    return work();
   } catch (const KBError& failure) {
     // The file's own reason follows its path.
     const std::string prefix = "Cannot read '" + path + "': ";
     std::string reason = failure.what();
     if (reason.starts_with(prefix)) reason.erase(0, prefix.size());
     if (reason.ends_with('.')) reason.pop_back();
-    throw KBError("The image '" + path + "' cannot be read: " + reason + ".");
+    throw KBError("The image '" + path + "' cannot be read: " + reason + ".", failure.domain(), failure.code());
   }
 }
 
@@ -62,13 +63,13 @@ std::string firstBytes(const kembrik::InputFile& file, std::uint64_t count) {
 
 PXImageSource::PXImageSource(const URL& url) : path_(url.path()) {
   if (!url.isFileURL()) throw KBError("The image '" + url.absoluteString() + "' is not a file.");
-  const kembrik::InputFile file = opened(path_);
-  const std::string signature = firstBytes(file, longestSignature);
+  const kembrik::InputFile file = reading(path_, [&] { return kembrik::InputFile(path_); });
+  const std::string signature = reading(path_, [&] { return firstBytes(file, longestSignature); });
   naming(path_, [&] {
     decoderFor(signature);
     if (file.size() > largestFile) throw KBError("the file is too large");
-    contents_ = firstBytes(file, largestFile);
   });
+  contents_ = reading(path_, [&] { return firstBytes(file, largestFile); });
 }
 
 PXImageProperties PXImageSource::properties() const {
@@ -81,14 +82,20 @@ void PXImageSource::verify() const {
   naming(path_, [&] { decoderFor(contents_).verify(contents_); });
 }
 
-PXImage PXImageSource::image() const { return reducedImage(std::numeric_limits<std::size_t>::max()); }
+PXImage PXImageSource::image() const { return decoded(std::nullopt); }
 
 PXImage PXImageSource::reducedImage(std::size_t leastSide) const {
+  return decoded(std::max<std::size_t>(leastSide, 1));
+}
+
+PXImage PXImageSource::decoded(std::optional<std::size_t> leastSide) const {
   return naming(path_, [&] {
     const Decoder& decoder = decoderFor(contents_);
     const Header header = decoder.readHeader(contents_);
-    const std::size_t reduction = std::min(header.width, header.height) / std::max<std::size_t>(leastSide, 1);
-    auto [width, height, bytes] = decoder.decode(contents_, std::max<std::size_t>(reduction, 1));
+    // Reduced at least once, so that the decoder may reduce further what it could not decode at once.
+    const std::size_t reduction =
+        leastSide ? std::max<std::size_t>(std::min(header.width, header.height) / *leastSide, 1) : 0;
+    auto [width, height, bytes] = decoder.decode(contents_, reduction);
     header.orientation.apply(bytes, width, height);
     if (header.orientation.transposed) std::swap(width, height);
     return PXImage(static_cast<std::int64_t>(width), static_cast<std::int64_t>(height), std::move(bytes));

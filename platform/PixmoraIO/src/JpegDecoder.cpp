@@ -141,12 +141,20 @@ class JpegReader {
  private:
   bool convertsInks() const { return state_.jpeg_color_space == JCS_CMYK || state_.jpeg_color_space == JCS_YCCK; }
 
-  /// Starts decoding at up to `reduction` times fewer pixels each way, unless that would still be too many at once.
+  /// Starts decoding at up to `reduction` times fewer pixels each way, and at fewer still, as far as the decoder
+  /// reduces, where that would be too many at once. A `reduction` of 0 starts decoding at the stored size, and refuses
+  /// it if that is too many.
   void start(std::size_t reduction) {
     state_.out_color_space = convertsInks() ? JCS_CMYK : JCS_EXT_RGBA;
-    state_.scale_denom = static_cast<unsigned>(std::bit_floor(std::min(reduction, greatestReduction)));
-    escape_.attempt([&] { jpeg_calc_output_dimensions(&state_); });
-    requireDecodable(header(), std::size_t{state_.output_width} * state_.output_height, mostDecodedJpegPixels);
+    state_.scale_denom =
+        static_cast<unsigned>(std::bit_floor(std::clamp<std::size_t>(reduction, 1, greatestReduction)));
+    const auto outputPixels = [&] {
+      escape_.attempt([&] { jpeg_calc_output_dimensions(&state_); });
+      return std::size_t{state_.output_width} * state_.output_height;
+    };
+    while (reduction > 0 && outputPixels() > mostDecodedJpegPixels && state_.scale_denom < greatestReduction)
+      state_.scale_denom *= 2;
+    requireDecodable(header(), outputPixels(), mostDecodedJpegPixels);
     escape_.attempt([&] { jpeg_start_decompress(&state_); });
   }
 

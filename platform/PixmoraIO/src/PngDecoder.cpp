@@ -24,26 +24,19 @@ std::uint32_t bigEndianAt(std::string_view bytes, std::size_t offset) {
   return value;
 }
 
-/// Refuses a file whose chunks do not follow each other whole from the signature to the end of its pixel data, or one
-/// of whose critical chunks there fails its checksum, as the decoder would. The decoder reads nothing after the pixel
-/// data, so neither is this. A file that ends while they may still go on is left for decoding to tell.
-void requireWholeChunks(std::string_view file) {
-  bool holdsPixels = false;
-  for (std::size_t at = signatureSize;;) {
+/// Refuses a file one of whose critical chunks, of those that begin before `end`, fails its checksum. The decoder
+/// checks the chunks that it reads, but may fail inside a damaged one before it comes to its checksum; this names the
+/// damage instead. Chunks from `end` on are never read, and may be anything.
+void requireIntactChunks(std::string_view file, std::size_t end) {
+  for (std::size_t at = signatureSize; at < end;) {
     const std::size_t rest = file.size() - at;
-    if (rest < chunkFrame || bigEndianAt(file, at) > rest - chunkFrame) {
-      if (!holdsPixels) throw KBError(endsTooEarly);
-      return;
-    }
+    if (rest < chunkFrame || bigEndianAt(file, at) > rest - chunkFrame) return;
     const std::string_view typed = file.substr(at + 4, 4 + bigEndianAt(file, at));
     const std::string_view type = typed.substr(0, 4);
-    if (holdsPixels && type != "IDAT") return;
     const bool critical = (type[0] & 0x20) == 0;
     const auto sum = crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()));
     if (critical && sum != bigEndianAt(file, at + 4 + typed.size()))
       throw KBError("its chunk '" + std::string(type) + "' is damaged");
-    if (type == "IEND") throw KBError("it holds no pixels");
-    holdsPixels = type == "IDAT";
     at += chunkFrame + typed.size() - 4;
   }
 }
@@ -96,7 +89,7 @@ class BoxSums {
 
 class PngReader {
  public:
-  explicit PngReader(std::string_view file) : rest_(file) {
+  explicit PngReader(std::string_view file) : file_(file), rest_(file) {
     escape_.attempt([&] {
       state_.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &escape_, onError, [](png_structp, const char*) {});
       state_.info = png_create_info_struct(state_.png);
@@ -107,6 +100,9 @@ class PngReader {
     });
     requireCredible(header(), file.size(), mostPixelsInByte);
   }
+
+  /// How many bytes of the file the library has read so far.
+  std::size_t readSoFar() const { return file_.size() - rest_.size(); }
 
   bool interlaced() const { return png_get_interlace_type(state_.png, state_.info) != PNG_INTERLACE_NONE; }
 
@@ -142,14 +138,21 @@ class PngReader {
   }
 
   /// The picture as it is stored, or, for one of more than `mostDecodedPixels` that is not interlaced, a pixel for each
-  /// box of `reduction` by `reduction` stored pixels, with only one stored row held at a time. The passes of an
-  /// interlaced picture fill the whole of it.
+  /// box of `reduction` by `reduction` stored pixels, or of larger boxes where that would still be more pixels than
+  /// that, with only one stored row held at a time. The passes of an interlaced picture fill the whole of it.
   Pixels decode(std::size_t reduction) {
     const Header stored = header();
     requireDecodableWhole();
-    if (interlaced() || stored.width * stored.height <= mostDecodedPixels) reduction = 1;
+    const auto boxes = [&](std::size_t side) {
+      return std::pair{(stored.width + side - 1) / side, (stored.height + side - 1) / side};
+    };
+    if (interlaced() || stored.width * stored.height <= mostDecodedPixels || reduction == 0) {
+      reduction = 1;
+    } else {
+      while (boxes(reduction).first * boxes(reduction).second > mostDecodedPixels) ++reduction;
+    }
     const std::size_t rowSize = stored.width * Pixels::channels;
-    Pixels pixels{(stored.width + reduction - 1) / reduction, (stored.height + reduction - 1) / reduction, {}};
+    Pixels pixels{boxes(reduction).first, boxes(reduction).second, {}};
     requireDecodable(stored, pixels.width * pixels.height, mostDecodedPixels);
     pixels.bytes.resize(pixels.width * pixels.height * Pixels::channels);
     std::vector<std::uint8_t> row(reduction == 1 ? 0 : rowSize);
@@ -210,6 +213,7 @@ class PngReader {
   };
 
   Escape escape_;
+  std::string_view file_;
   std::string_view rest_;
   State state_;
 };
@@ -224,8 +228,12 @@ constinit const Decoder pngDecoder{
         [](std::string_view file) {
           PngReader reader(file);
           reader.requireDecodableWhole();
-          requireWholeChunks(file);
-          reader.readRows();
+          try {
+            reader.readRows();
+          } catch (const KBError&) {
+            requireIntactChunks(file, reader.readSoFar());
+            throw;
+          }
         }};
 
 }  // namespace quenfold::pixmora

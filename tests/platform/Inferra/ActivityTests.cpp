@@ -81,6 +81,20 @@ TEST(WindowFeatures, GiveFiniteNumbersForWindowsWithoutVariation) {
               HasSubstr("does not have the size"));
 }
 
+TEST(WindowFeatures, GiveFiniteNumbersForSamplesUpToTheLargest) {
+  constexpr double top = WindowFeatures::largestSample;
+  const WindowFeatures features(1);
+  for (const std::vector<double>& samples : {std::vector<double>{top, -top, top, -top, top, -top, top, -top},
+                                             {0, 0, 0, -top, 0, 0, 0, 0},
+                                             {top, top, top, top},
+                                             {-top},
+                                             {top, 1, -top, 2, 3, top, -top, 0, top}}) {
+    const std::vector<float> figures = features.extract(samples, samples.size());
+    for (std::size_t figure = 0; figure < figures.size(); ++figure)
+      EXPECT_TRUE(std::isfinite(figures[figure])) << "figure " << figure << " of " << samples.size() << " samples";
+  }
+}
+
 /// A classifier of two channels whose weights look only at the mean of the first: above zero is "up".
 ActivityClassifier upOrDown(std::size_t windowSize) {
   const std::size_t count = WindowFeatures(2).count();

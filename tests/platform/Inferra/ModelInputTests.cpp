@@ -95,6 +95,11 @@ TEST(VxModel, RefusesAnInputNumberThatIsNotFiniteAndNamesTheInput) {
       {activityClassifier(),
        {{"a", ramp}, {"b", std::vector<double>{HUGE_VAL, 2, 3, 4, 5}}},
        "The number at position 0 of the input 'b', inf, is not a finite number."},
+      // A finite sample beyond the largest would give its window features that are not.
+      {activityClassifier(),
+       {{"a", ramp}, {"b", std::vector<double>{1, 2, 3, -1e300, 5}}},
+       "The number at position 3 of the input 'b', -1e+300, is too large: no sample beyond 1e+38 is taken, as the "
+       "features of its window would not be finite."},
       {soundClassifier(),
        {{"features", printWith(NAN, false)}},
        "The number at position 7 of the input 'features', nan, is not a finite number."},

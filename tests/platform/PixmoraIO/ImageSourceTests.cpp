@@ -1,5 +1,7 @@
+#include <cerrno>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <string>
 
 #include <sys/resource.h>
@@ -10,6 +12,8 @@
 #include <PixmoraIO/ImageSource.hpp>
 
 #include "Encoders.hpp"
+#include "Support/Child.hpp"
+#include "Support/FailingReads.hpp"
 #include "Support/Outcomes.hpp"
 #include "Support/ShortOfMemory.hpp"
 #include "Support/TemporaryFolder.hpp"
@@ -131,6 +135,9 @@ TEST_F(ImageSource, ReadsPicturesOfMorePixelsThanAreDecodedAtOnceOnlyScaledDown)
   EXPECT_EQ(quartersOf(jpeg.reducedImage(300)), "kwwk");
   EXPECT_THAT(messageOf<KBError>([&] { return jpeg.image(); }),
               HasSubstr("is 11600 by 11600 pixels, which is too large to decode"));
+  // Asked for at its own size, which is too many pixels to decode at once, it comes out at a half, as it verifies.
+  EXPECT_NO_THROW(jpeg.verify());
+  EXPECT_EQ(jpeg.reducedImage(11600).width(), 5800);
 
   PngForm interlaced = large;
   interlaced.interlace = PNG_INTERLACE_ADAM7;
@@ -138,6 +145,22 @@ TEST_F(ImageSource, ReadsPicturesOfMorePixelsThanAreDecodedAtOnceOnlyScaledDown)
   EXPECT_EQ(whole.properties().pixelHeight, 8200);
   EXPECT_THAT(messageOf<KBError>([&] { return whole.reducedImage(300); }),
               AllOf(HasSubstr(folder / "picture"), HasSubstr("8200 by 8200 pixels"), HasSubstr("interlacing")));
+}
+
+TEST_F(ImageSource, DecodesAtEverySizeAskedForWhatItVerifies) {
+  const Quarters greys{{{0}, {255}, {255}, {0}}};
+  // Above 2^26 pixels, of a short side below those that are asked for: boxes of 2 by 2 pixels are what fits.
+  const PXImageSource narrow(
+      fileWith(pngOf(greys, {.colourType = PNG_COLOR_TYPE_GRAY, .width = 1000000, .height = 70})));
+  EXPECT_NO_THROW(narrow.verify());
+  for (const auto& [leastSide, width, height] : {std::tuple{2, 28572, 2}, {299, 500000, 35}}) {
+    const PXImage image = narrow.reducedImage(leastSide);
+    EXPECT_EQ(image.width(), width) << leastSide;
+    EXPECT_EQ(image.height(), height) << leastSide;
+    EXPECT_EQ(quartersOf(image), "kwwk") << leastSide;
+  }
+  EXPECT_THAT(messageOf<KBError>([&] { return narrow.image(); }),
+              HasSubstr("is 1000000 by 70 pixels, which is too large to decode"));
 }
 
 TEST_F(ImageSource, GivesNoPropertiesForWhatIsNoCredibleImage) {
@@ -183,11 +206,20 @@ TEST_F(ImageSource, FindsAFileCutShortOrDamaged) {
   std::string damagedScan = jpegOf(primaries, large);
   const std::size_t scan = damagedScan.find("\xff\xda");
   damagedScan.replace((scan + damagedScan.size()) / 2, 8, std::string("\xff\0\xff\0\xff\0\xff\0", 8));
+  // Pixel data that decode whole, followed by a chunk of them, empty, whose checksum is wrong; and the same chunk
+  // before them, where the decoder reads it.
+  const Quarters deepGreys{{{0, 0}, {255, 255}, {255, 255}, {0, 0}}};
+  const std::string emptyDamagedChunk("\0\0\0\0IDAT\xde\xad\xbe\xef", 12);
+  std::string trailed = pngOf(deepGreys, {.colourType = PNG_COLOR_TYPE_GRAY, .depth = 16, .width = 17, .height = 9});
+  trailed.insert(trailed.find("IEND") - 4, emptyDamagedChunk);
+  std::string led = trailed;
+  led.insert(led.find("IDAT") - 4, emptyDamagedChunk);
   const struct {
     const char* form;
     std::string file;
     const char* reason;
   } cases[] = {
+      {"PNG led by an empty damaged pixel chunk", led, "its chunk 'IDAT' is damaged"},
       {"JPEG cut at 80 %", jpegOf(primaries, large).substr(0, jpegOf(primaries, large).size() * 4 / 5),
        "ends too early"},
       {"progressive JPEG cut short", jpegOf(primaries, {.progressive = true}).substr(0, 500), "ends too early"},
@@ -210,7 +242,7 @@ TEST_F(ImageSource, FindsAFileCutShortOrDamaged) {
     EXPECT_THAT(message, AllOf(HasSubstr(folder / "picture"), HasSubstr(reason))) << form;
     EXPECT_THAT(messageOf<KBError>([&] { return source.image(); }), HasSubstr(folder / "picture")) << form;
   }
-  // The decoder needs nothing after the pixels.
+  // The decoder needs nothing after the pixels, and reads nothing there.
   for (const std::string& whole :
        {png, pngOf(primaries, {.interlace = PNG_INTERLACE_ADAM7, .width = 33, .height = 7}),
         pngOf({{{0}, {1}, {1}, {0}}}, {PNG_COLOR_TYPE_GRAY, 1, PNG_INTERLACE_ADAM7, "", 13, 3})}) {
@@ -218,6 +250,9 @@ TEST_F(ImageSource, FindsAFileCutShortOrDamaged) {
     EXPECT_NO_THROW(withoutEnd.verify());
     EXPECT_NO_THROW(static_cast<void>(withoutEnd.image()));
   }
+  const PXImageSource trailedSource(fileWith(trailed));
+  EXPECT_NO_THROW(trailedSource.verify());
+  EXPECT_EQ(quartersOf(trailedSource.image()), "kwwk");
 }
 
 TEST_F(ImageSource, RefusesAPictureTooLargeToUseBeforeDecodingIt) {
@@ -239,6 +274,26 @@ TEST_F(ImageSource, RefusesAPictureTooLargeToUseBeforeDecodingIt) {
   EXPECT_LT(jpeg.size() * 512, 1000000U);
   EXPECT_THAT(messageOf<KBError>([&] { return PXImageSource(fileWith(jpeg)).properties(); }),
               HasSubstr("claims to be 1000 by 1000 pixels, more than its"));
+}
+
+TEST_F(ImageSource, SaysThatAFileWhoseReadingFailsCannotBeReadNotThatItDoesNotDecode) {
+  const std::string path = fileWith(pngOf(primaries)).path();
+  for (const std::size_t longest : {0, 8}) {  // its first bytes fail, or the rest
+    const std::optional<int> status = statusOfChild([&] {
+      if (!failReadsLongerThan(longest)) return 2;
+      try {
+        static_cast<void>(PXImageSource(URL(path)));
+      } catch (const KBError& error) {
+        if (error.what() == "The image '" + path + "' cannot be read: Input/output error." &&
+            error.domain() == KBSystemErrorDomain && error.code() == EIO)
+          return 0;
+        std::cerr << error.what() << " (" << error.domain() << ")\n";
+      }
+      return 1;
+    });
+    if (status == 2) GTEST_SKIP() << "The system does not let a process filter its own calls.";
+    EXPECT_EQ(status, 0) << longest;
+  }
 }
 
 TEST_F(ImageSource, NamesAFileThatMemoryRunsOutFor) {

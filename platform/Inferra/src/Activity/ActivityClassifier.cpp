@@ -1,7 +1,10 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <set>
 #include <utility>
+
+#include <fmt/core.h>
 
 #include <Inferra/Activity/ActivityClassifier.hpp>
 #include <Kembrik/Error.hpp>
@@ -12,6 +15,18 @@ namespace {
 
 /// Window sizes beyond this are refused when read: a window is held in memory whole.
 constexpr std::uint64_t largestWindow = std::uint64_t{1} << 24;
+
+/// Refuses a sample of the input `channel` beyond `WindowFeatures::largestSample`, whose window could not be described
+/// by finite numbers, naming its position.
+void requireDescribable(std::span<const double> samples, const std::string& channel) {
+  const auto found =
+      std::ranges::find_if(samples, [](double sample) { return !(std::abs(sample) <= WindowFeatures::largestSample); });
+  if (found == samples.end()) return;
+  throw KBError(
+      fmt::format("The number at position {} of the input '{}', {}, is too large: no sample beyond {} is "
+                  "taken, as the features of its window would not be finite.",
+                  found - samples.begin(), channel, *found, WindowFeatures::largestSample));
+}
 
 bool areDistinct(const std::vector<std::string>& names) {
   return std::set<std::string, kembrik::CanonicalLess>(names.begin(), names.end()).size() == names.size();
@@ -82,6 +97,7 @@ VxPrediction ActivityClassifier::predict(const VxFeatures& inputs) const {
     const std::vector<double> values = inputNamed(inputs, channel, VxFeatureType::doubles).doublesValue();
     if (values.empty()) throw KBError("The input '" + channel + "' holds no samples.");
     requireFinite(values, channel);
+    requireDescribable(values, channel);
     if (length != 0 && values.size() != length)
       throw KBError("The input '" + channel + "' holds " + std::to_string(values.size()) + " samples, but '" +
                     channels_.front() + "' holds " + std::to_string(length) + ".");

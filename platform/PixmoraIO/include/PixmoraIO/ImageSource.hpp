@@ -26,7 +26,8 @@ inline constexpr std::string_view PXImageSourceMalformedDomain = "org.quenfold.p
 /// Failures throw a `KBError` that names the file. Any number of threads can use a source at once.
 class PXImageSource {
  public:
-  /// Reads the file, without decoding it. Throws if it cannot be read, saying why, or is of neither format.
+  /// Reads the file, without decoding it. Throws if it cannot be read, saying why in the domain of the failure (that of
+  /// a failed system call, say, for a read that the disk fails), or is of neither format.
   explicit PXImageSource(const URL& url);
 
   /// The picture's size. Throws if the header is damaged, or claims more pixels than the file could hold or than 2^28
@@ -34,10 +35,11 @@ class PXImageSource {
   [[nodiscard]] PXImageProperties properties() const;
 
   /// Throws, as `reducedImage` would, for a file that is cut short or damaged, in its structure or in its compressed
-  /// pixels, and for a picture too large as `reducedImage` says, but without keeping its pixels. A PNG file's chunks
-  /// must be whole and match their checksums up to the end of its pixel data, which are then inflated and unfiltered a
-  /// row at a time; a JPEG file is decoded at an eighth of its size, which reads every code of its compressed data as
-  /// decoding at any size does but spends little on its pixels. What decodes here decodes in `reducedImage`.
+  /// pixels, and for a picture too large as `reducedImage` says, but without keeping its pixels. A PNG file's pixel
+  /// data are inflated and unfiltered a row at a time, and the chunks that hold them must match their checksums as far
+  /// as they are read: what follows the pixels is never read; a JPEG file is decoded at an eighth of its size, which
+  /// reads every code of its compressed data as decoding at any size does but spends little on its pixels. What decodes
+  /// here decodes in `reducedImage` at any `leastSide`, and what does not, does not.
   void verify() const;
 
   /// The whole picture, upright. Colour profiles are not applied. Throws if the file is damaged or memory runs out,
@@ -47,12 +49,16 @@ class PXImageSource {
 
   /// The same picture, for a caller that will scale it down: a large JPEG file is decoded at a half, a quarter or an
   /// eighth of its size, and a PNG file of more than 2^26 pixels by boxes of stored pixels, one stored row at a time,
-  /// as far as that leaves both sides at least `leastSide` long. Throws as `image` does when what is decoded would
-  /// still be too many pixels, for an interlaced PNG file of more than 2^26 pixels, which is decoded whole, and for a
-  /// progressive JPEG file whose picture does not fit in the decoder's 256 MB of working memory.
+  /// as far as that leaves both sides at least `leastSide` long, and further where that would still be more pixels
+  /// than are decoded at once, as for a long and narrow picture. Throws as `image` does for a file that is damaged,
+  /// for an interlaced PNG file of more than 2^26 pixels, which is decoded whole, and for a progressive JPEG file whose
+  /// picture does not fit in the decoder's 256 MB of working memory.
   [[nodiscard]] PXImage reducedImage(std::size_t leastSide) const;
 
  private:
+  /// The picture upright, reduced for `leastSide` as `reducedImage` says, or whole without it.
+  [[nodiscard]] PXImage decoded(std::optional<std::size_t> leastSide) const;
+
   std::string path_;
   std::string contents_;
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <Inferra/Activity/WindowFeatures.hpp>
+
 #include <quenfold/DataTables/VxDataColumn.hpp>
 #include <quenfold/Utilities/TextForms.hpp>
 
@@ -11,14 +13,17 @@
 namespace quenfold {
 namespace {
 
-/// Refuses a sample of `column`, all doubles, that is not a finite number: no statistic of a window could hold it.
-void requireFinite(const VxUntypedColumn& column, const std::string& name, const std::string& file) {
-  if (allFinite(column)) return;
+/// Refuses a sample of `column`, all doubles, that is not a finite number or is beyond `WindowFeatures::largestSample`:
+/// no statistic of a window could hold it.
+void requireDescribable(const VxUntypedColumn& column, const std::string& name, const std::string& file) {
+  if (allDescribable(column)) return;
   const std::vector<double> samples = VxDataColumn<double>::from(column).toArray();
-  const auto odd = std::ranges::find_if(samples, [](double sample) { return !std::isfinite(sample); });
-  if (odd != samples.end())
-    throw QuenfoldError::type("The sample in row " + std::to_string(odd - samples.begin()) + " of column '" + name +
-                              "' of '" + file + "', " + forms::doubleText(*odd) + ", is not a finite number.");
+  const auto odd = std::ranges::find_if(samples, [](double sample) { return !isDescribable(sample); });
+  if (odd == samples.end()) return;
+  const std::string sample = "The sample in row " + std::to_string(odd - samples.begin()) + " of column '" + name +
+                             "' of '" + file + "', " + forms::doubleText(*odd) + ", ";
+  if (!std::isfinite(*odd)) throw QuenfoldError::type(sample + "is not a finite number.");
+  throw QuenfoldError::type(sample + tooLargeEnding());
 }
 
 }  // namespace
@@ -27,6 +32,21 @@ bool allFinite(const VxUntypedColumn& doubles) {
   if (doubles.dropMissing().count() != doubles.count()) return false;
   const std::optional<double> total = VxDataColumn<double>::from(doubles).sum();
   return !total || std::isfinite(*total);
+}
+
+std::string tooLargeEnding() {
+  return "is too large: no sample beyond " + forms::doubleText(inferra::WindowFeatures::largestSample) +
+         " is taken, as the features of its window would not be finite.";
+}
+
+bool isDescribable(double sample) { return std::abs(sample) <= inferra::WindowFeatures::largestSample; }
+
+bool allDescribable(const VxUntypedColumn& doubles) {
+  if (!allFinite(doubles)) return false;
+  const VxDataColumn<double> samples = VxDataColumn<double>::from(doubles);
+  const std::optional<double> least = samples.min();
+  const std::optional<double> greatest = samples.max();
+  return !least || (isDescribable(*least) && isDescribable(*greatest));
 }
 
 VxDataTable samplesOf(const VxDataTable& recording, const std::vector<std::string>& features, const std::string& file) {
@@ -40,7 +60,7 @@ VxDataTable samplesOf(const VxDataTable& recording, const std::vector<std::strin
                                 " cells, not numbers.");
     const VxUntypedColumn doubles =
         (type == ValueType::double_ ? column : VxUntypedColumn::doubles(column)).fillMissing(VxDataValue(0.0));
-    requireFinite(doubles, name, file);
+    requireDescribable(doubles, name, file);
     samples.addColumn(doubles, name);
   }
   if (!samples.isValid()) throw *samples.error();

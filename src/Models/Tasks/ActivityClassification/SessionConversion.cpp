@@ -48,27 +48,31 @@ void requireDoubles(const VxUntypedColumn& samples, const VxDataTable& table, co
                             onRow(rowOfOddSample(table, feature)));
 }
 
-/// Refuses the unrolled `samples` of `feature` unless all are finite: no statistic of a window could hold another.
-/// `firstSamples` holds the position in `samples` of the first sample of each input row.
-void requireFinite(const VxUntypedColumn& samples, const std::string& feature,
-                   const std::vector<std::int64_t>& firstSamples) {
-  if (allFinite(samples)) return;
+/// Refuses the unrolled `samples` of `feature` unless all are `isDescribable`: no statistic of a window could hold
+/// another. `firstSamples` holds the position in `samples` of the first sample of each input row.
+void requireDescribable(const VxUntypedColumn& samples, const std::string& feature,
+                        const std::vector<std::int64_t>& firstSamples) {
+  if (allDescribable(samples)) return;
   const std::vector<double> values = VxDataColumn<double>::from(samples).toArray();
-  const auto odd = std::ranges::find_if(values, [](double sample) { return !std::isfinite(sample); });
+  const auto odd = std::ranges::find_if(values, [](double sample) { return !isDescribable(sample); });
   if (odd == values.end()) return;
   const std::int64_t position = odd - values.begin();
   const auto row = std::ranges::upper_bound(firstSamples, position) - firstSamples.begin() - 1;
-  throw QuenfoldError::type("Feature column " + feature + " holds a sample that is not a finite number, " +
-                            forms::doubleText(*odd) + ", at position " +
-                            std::to_string(position - firstSamples[static_cast<std::size_t>(row)]) + onRow(row));
+  const std::string place = ", " + forms::doubleText(*odd) + ", at position " +
+                            std::to_string(position - firstSamples[static_cast<std::size_t>(row)]) + " on row " +
+                            std::to_string(row) + " of input data table";
+  if (!std::isfinite(*odd))
+    throw QuenfoldError::type("Feature column " + feature + " holds a sample that is not a finite number" + place +
+                              ".");
+  throw QuenfoldError::type("Feature column " + feature + " holds a sample" + place + ", which " + tooLargeEnding());
 }
 
-/// The samples of `feature`, one a row, which must all be finite doubles.
+/// The samples of `feature`, one a row, which must all be doubles that are `isDescribable`.
 VxUntypedColumn samplesOf(const VxDataTable& table, const std::string& feature,
                           const std::vector<std::int64_t>& firstSamples) {
   const VxUntypedColumn samples = table[{feature}].expand(feature, feature)[feature];
   requireDoubles(samples, table, feature);
-  requireFinite(samples, feature, firstSamples);
+  requireDescribable(samples, feature, firstSamples);
   return samples;
 }
 
@@ -137,7 +141,7 @@ VxDataTable validateAndConvertRawDataToInternalData(const VxDataTable& table,
   const VxDataTable unrolled = carrier.expand(first, first);
   const VxUntypedColumn samplesOfFirst = unrolled[first];
   requireDoubles(samplesOfFirst, table, first);
-  requireFinite(samplesOfFirst, first, firstSamples);
+  requireDescribable(samplesOfFirst, first, firstSamples);
 
   VxDataTable result;
   result.addColumn(samplesOfFirst, first);

@@ -15,8 +15,8 @@ inline constexpr const char* activityProgressSubsystem = "org.quenfold.Quenfold.
 /// differs from the one before. Prints a line and writes a progress row for each input row.
 ///
 /// Throws `QuenfoldError::type` for a missing column, a first row of the wrong kinds, and a row whose samples are
-/// missing, of unequal counts, not doubles or not finite, or whose label or recording is not a text;
-/// `QuenfoldError::generic` for no features, or features that are named twice or would clash with "label" or
+/// missing, of unequal counts, not doubles, not finite or too large for a window, or whose label or recording is not a
+/// text; `QuenfoldError::generic` for no features, or features that are named twice or would clash with "label" or
 /// "session_id".
 [[nodiscard]] VxDataTable validateAndConvertRawDataToInternalData(const VxDataTable& table,
                                                                   const std::vector<std::string>& featureColumns,

@@ -6,6 +6,7 @@
 #include <quenfold/Models/Tasks/ImageClassification/_ImageUtilities.hpp>
 #include <quenfold/Models/Tasks/ObjectDetection/_ObjectDetectionDataSource.hpp>
 #include <quenfold/Models/_ValidationUtilities.hpp>
+#include <quenfold/Wrappers/Log.hpp>
 #include <quenfold/Wrappers/QuenfoldError.hpp>
 #include <quenfold/Wrappers/Vocabulary.hpp>
 
@@ -79,6 +80,23 @@ std::vector<std::optional<std::string>> imagePathsOf(const VxUntypedColumn& name
   return paths;
 }
 
+/// Says which of the records of the annotation `file` are left out for want of an image among the `listed` images of
+/// `folder`, each by its number from 0 and by the image it names, if any. Their `paths` are those of `imagePathsOf`.
+void reportRecordsWithoutImages(const URL& file, const URL& folder, const std::vector<URL>& listed,
+                                const VxUntypedColumn& names, const std::vector<std::optional<std::string>>& paths) {
+  std::set<std::string> images;
+  for (const URL& image : listed) images.insert(placeOf(image));
+  for (std::size_t row = 0; row < paths.size(); ++row) {
+    const std::string record = "Record " + std::to_string(row) + " of the annotation file '" + file.path() + "' ";
+    if (!paths[row])
+      log(record + "names no image; the record is left out.", KBLogType::info);
+    else if (!images.contains(*paths[row]))
+      log(record + "names the image '" + names[static_cast<std::int64_t>(row)].stringValue().value_or("") +
+              "', which is not an image in '" + folder.path() + "'; the record is left out.",
+          KBLogType::info);
+  }
+}
+
 std::vector<std::string> resolvedPathsOf(const std::vector<URL>& files) {
   std::vector<std::string> paths;
   for (const URL& file : files) paths.push_back(file.resolvingSymlinksInPath().path());
@@ -129,10 +147,12 @@ VxDataTable _ImageUtilities::getImageURLsAndObjectAnnotations(const _ObjectDetec
                validateAnnotationContent, "Annotation");
 
   // A property of the records that bears the name of the path is replaced, as the images are found by the path alone.
-  table.setColumn(imagePathsOf(table[defaultFileNameColumnName], folder), defaultImagePathColumnName);
+  const std::vector<std::optional<std::string>> paths = imagePathsOf(table[defaultFileNameColumnName], folder);
+  table.setColumn(paths, defaultImagePathColumnName);
+  const std::vector<URL> listed = getImageURLs(folder, annotationFile);
+  reportRecordsWithoutImages(annotationFile, folder, listed, table[defaultFileNameColumnName], paths);
   const VxDataTable images{
-      {defaultImagePathColumnName,
-       resolvedPathsOf(usableNamedImages(getImageURLs(folder, annotationFile), table[defaultImagePathColumnName]))}};
+      {defaultImagePathColumnName, resolvedPathsOf(usableNamedImages(listed, table[defaultImagePathColumnName]))}};
   const VxDataTable joined = table.join(images, {defaultImagePathColumnName});
   if (!joined.isValid() || joined.size().rows == 0)
     throw QuenfoldError::generic("Empty table from specified data source");

@@ -145,6 +145,34 @@ TEST(SensorRecordings, RefuseASampleThatIsNotAFiniteNumberWithTheFileColumnAndRo
   EXPECT_EQ(message, "The sample in row 2 of column 'x' of 'b.csv', nan, is not a finite number.");
 }
 
+TEST(SensorRecordings, RefuseASampleTooLargeForItsWindowWithTheFileColumnAndRow) {
+  const std::string tooLarge =
+      "is too large: no sample beyond 1e+38 is taken, as the features of its window would not be finite.";
+  const TemporaryFolder folder;
+  folder.write("moves/walk/a.csv", "x,y\n1e38,2\n-1e38,3\n");
+  folder.write("moves/rest/c.csv", "x,y\n1,2\n2,3\n");
+  const DataSource moves = DataSource::labeledDirectories(folder / "moves");
+  EXPECT_EQ(moves.labeledSensorData(sensors).size().rows, 2);
+  for (const auto& [recording, words] : {std::pair{"x,y\n1,2\n1,1e300\n1,4\n", "row 1 of column 'y' of '"},
+                                         {"x,y\n-1e39,2\n", "row 0 of column 'x' of '"}}) {
+    folder.write("moves/walk/b.csv", recording);
+    EXPECT_THAT(messageOf<QuenfoldError>([&] { return moves.labeledSensorData(sensors); }),
+                AllOf(StartsWith(std::string("The sample in ") + words), HasSubstr("b.csv', "), EndsWith(tooLarge)))
+        << recording;
+  }
+
+  folder.write("data/a.csv", "t,x,y\n0,1,1\n1,1,1\n");
+  folder.write("data/b.csv", "t,x,y\n0,1,1\n1,1,1\n2,1,-2e200\n");
+  folder.write("data/labels.csv", "file,activity,from,to\na.csv,walk,0,1\nb.csv,rest,0,2\n");
+  const auto source = DataSource::directoryWithDataAndAnnotation(folder / "data", "labels.csv", "t", "from", "to");
+  std::string message;
+  static_cast<void>(outputOf([&] {
+    message = messageOf<QuenfoldError>([&] { return source.labeledSensorData(sensors, "activity", "file"); });
+    return 0;
+  }));
+  EXPECT_EQ(message, "The sample in row 2 of column 'y' of 'b.csv', -2e+200, " + tooLarge);
+}
+
 TEST(SensorRecordings, CutAnnotatedRecordingsIntoSegmentsByStartTime) {
   const TemporaryFolder folder;
   folder.write("data/a.csv", "t,x,y\n0,0,10\n1,1,11\n2,2,12\n3,3,13\n5,5,15\n6,6,16\n");
@@ -373,6 +401,11 @@ TEST(SessionConversion, RefusesRowsWhoseSamplesWouldNotLineUp) {
       {recordingsTable({{-HUGE_VAL}, {1}}, {{1}, {2}}, files), sensors,
        "Feature column x holds a sample that is not a finite number, -inf, at position 0 on row 0 of input data "
        "table."},
+      {recordingsTable({{1}, {1, 1e38}}, {{1}, {2, -1e300}}, files), sensors,
+       "Feature column y holds a sample, -1e+300, at position 1 on row 1 of input data table, which is too large: no "
+       "sample beyond 1e+38 is taken, as the features of its window would not be finite."},
+      {recordingsTable({{1e39}, {1}}, {{1}, {2}}, files), sensors,
+       "Feature column x holds a sample, 1e+39, at position 0 on row 0 of input data table, which is too large"},
       {recordingsTable({}, {}, {}), sensors, "The DataTable is empty."},
       {recordingsTable({{1}, {1}}, {{1}, {2}}, files), {}, "Please specify at least one feature to train a model."},
   };
@@ -498,6 +531,34 @@ TEST_F(ActivityClassifier, SaysWhyItCannotBeEvaluated) {
     ASSERT_FALSE(metrics->isValid()) << message;
     EXPECT_THAT(metrics->error()->reason(), StartsWith(message));
   }
+}
+
+TEST_F(ActivityClassifier, RefusesASampleTooLargeForItsWindowWhereverItIsGiven) {
+  const std::string tooLarge =
+      ", 1e+300, is too large: no sample beyond 1e+38 is taken, as the features of its window would not be finite.";
+  // A recording of walking but for its row 50.
+  std::string text = recordingText("walk", 300, seed++);
+  std::size_t line = text.find('\n');
+  for (int row = 0; row < 50; ++row) line = text.find('\n', line + 1);
+  text.replace(line + 1, text.find(',', line) - line - 1, "1e300");
+  const DataSource training = recorded("train", 2);
+  const DataSource check = recorded("check", 1);
+  const std::string big = folder.write("check/walk/big.csv", text);
+  const std::string inFile = "The sample in row 50 of column 'x' of 'file://" + big + "'" + tooLarge;
+
+  EXPECT_EQ(messageOf<QuenfoldError>([&] { return trained(check, {}); }), inFile);
+  EXPECT_EQ(messageOf<QuenfoldError>([&] { return trained(training, {.validationDataSource = check}); }),
+            "The validation data cannot be used. " + inFile);
+  const VxActivityClassifier classifier = trained(training, {});
+  std::optional<VxClassifierMetrics> metrics;
+  static_cast<void>(outputOf([&] { return metrics = classifier.evaluation(check, sensors); }));
+  ASSERT_FALSE(metrics->isValid());
+  EXPECT_EQ(metrics->error()->reason(),
+            "Could not generate data table from the given data source. The evaluation data cannot be used. " + inFile);
+  const VxDataTable table{URL(big)};
+  for (const bool perWindow : {false, true})
+    EXPECT_EQ(messageOf<QuenfoldError>([&] { return classifier.predictions(table, perWindow); }),
+              "The data to predict from cannot be used. The sample in row 50 of column 'x'" + tooLarge);
 }
 
 TEST_F(ActivityClassifier, NamesTheFolderOfOneLabelThatItCannotTrainOn) {

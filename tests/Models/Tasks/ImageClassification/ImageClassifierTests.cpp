@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <iostream>
 #include <string>
 
 #include <unistd.h>
@@ -17,7 +18,9 @@
 #include "Models/ModelRoad.hpp"
 #include "Models/Tasks/ImageClassification/ParameterConversion.hpp"
 #include "Support/CallersTimer.hpp"
+#include "Support/Child.hpp"
 #include "Support/DrawnShapes.hpp"
+#include "Support/FailingReads.hpp"
 #include "Support/Fifo.hpp"
 #include "Support/OnnxText.hpp"
 #include "Support/Outcomes.hpp"
@@ -266,6 +269,23 @@ TEST_F(ImageClassifier, LeavesOutWhatIsNoUsableImageWithItsReasonAndThrowsOnlyFo
     EXPECT_THAT(messageOf<KBError>([&] { return classifier->predictions({whole.at("box")[0], file}); }),
                 HasSubstr(name));
   }
+}
+
+TEST_F(ImageClassifier, SaysOnceThatAnImageWhoseReadingFailsIsSkippedForThat) {
+  const DataSource source = drawn("train", 1);
+  const URL image = source.labeledImages().at("box").front();
+  const std::optional<int> status = statusOfChild([&] {
+    if (!failReadsLongerThan(8)) return 2;  // the image's signature is read, and its contents fail
+    std::vector<URL> usable;
+    const std::string output = outputOf([&] { return usable = _ImageUtilities::validateImageURLs({image}); });
+    if (usable.empty() &&
+        output == "The image '" + image.path() + "' cannot be read: Input/output error. It is skipped.\n")
+      return 0;
+    std::cerr << output;
+    return 1;
+  });
+  if (status == 2) GTEST_SKIP() << "The system does not let a process filter its own calls.";
+  EXPECT_EQ(status, 0);
 }
 
 TEST_F(ImageClassifier, EvaluatesOnTheReadableImagesAndReportsUnknownLabels) {

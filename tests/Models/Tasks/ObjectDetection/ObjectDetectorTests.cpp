@@ -200,6 +200,29 @@ TEST_F(ObjectDetector, SaysWhichFilesItLeavesOutAndOfNoOthers) {
             skipped(readme) + skipped(annotations) + skipped(notes));
 }
 
+TEST_F(ObjectDetector, SaysWhichRecordsItLeavesOutForWantOfAnImage) {
+  std::vector<Drawing> drawings = draw("images", 3);
+  const std::string notes = folder.write("images/notes.txt", "");
+  drawings.insert(drawings.begin() + 1, {"gone.png", drawings[0].shapes});
+  drawings.push_back({"notes.txt", drawings[0].shapes});
+  std::string json = jsonOf(drawings);
+  json.insert(json.size() - 1, R"(, {"annotation": []})");
+  const std::string annotations = folder.write("records.json", json);
+  const auto record = [&](int row) {
+    return "Record " + std::to_string(row) + " of the annotation file '" + annotations + "' ";
+  };
+  const std::string notInFolder = "', which is not an image in '" + folder / "images" + "'; the record is left out.\n";
+  const std::string notices = "Skipped file " + notes + ".\n" + record(1) + "names the image 'gone.png" + notInFolder +
+                              record(4) + "names the image 'notes.txt" + notInFolder + record(5) +
+                              "names no image; the record is left out.\n";
+  const DataSource source = DataSource::directoryWithImages(folder / "images", annotations);
+  std::optional<VxDataTable> table;
+  EXPECT_EQ(outputOf([&] { table = source.imagesWithObjectAnnotations(); }), notices);
+  EXPECT_EQ(table->size().rows, 3);
+  EXPECT_THAT(outputOf([&] { return VxObjectDetector(source, Origin::center, {.batchSize = 2, .maxIterations = 1}); }),
+              HasSubstr(notices));
+}
+
 TEST_F(ObjectDetector, LeavesOutAnImageThatIsNotUsableAndNamesItByItsOwnPath) {
   std::vector<Drawing> drawings = draw("images", 4);
   const std::string png = kembrik::readFile(folder / ("images/" + drawings[0].name));

@@ -1,6 +1,8 @@
 #include <cmath>
 #include <string>
 
+#include <fmt/core.h>
+
 #include "Support/Outcomes.hpp"
 #include "TabularFixture.hpp"
 
@@ -87,6 +89,34 @@ TEST(ActivityLearner, RefusesWhatItCannotLearnFrom) {
   EXPECT_THAT(test::messageOf(
                   [&] { return model.call("train", {{"data", table}, {"target", "label"}, {"session_id", "visit"}}); }),
               HasSubstr("no session column 'visit'"));
+}
+
+TEST(ActivityLearner, RefusesASampleTooLargeForItsWindowAndLearnsFromOneAtTheLimit) {
+  const auto withSample = [](double sample) {
+    Table table = sessionsOf({"fast", "slow"}, 10);
+    table.replace("x", columnBy(20, [&](std::size_t row) { return row == 5 ? sample : 0.5 * (row % 3); }));
+    return table;
+  };
+  const Table usable = sessionsOf({"fast", "slow"}, 10);
+  for (const double sample : {1e300, -1e39}) {
+    const std::string refusal = fmt::format(
+        "The sample in row 5 of column 'x', {}, is too large: no sample beyond 1e+38 is taken, as the features of its "
+        "window would not be finite.",
+        sample);
+    EXPECT_EQ(test::messageOf([&] { return trainedOn(withSample(sample), {}); }), refusal);
+    EXPECT_EQ(test::messageOf([&] { return trainedOn(usable, {}, withSample(sample)); }),
+              "The validation data cannot be used. " + refusal);
+    Model model = trainedOn(usable, {});
+    EXPECT_EQ(test::messageOf([&] { return predictionsOf(model, withSample(sample)); }), refusal);
+    EXPECT_EQ(test::messageOf([&] {
+                return model.call("predict_per_window", {{"data", withSample(sample)}, {"output_type", "class"}});
+              }),
+              refusal);
+  }
+  for (const double sample : {1e38, -1e38}) {
+    Model model = trainedOn(withSample(sample), {{"prediction_window", 4}});
+    EXPECT_EQ(predictionsOf(model, withSample(sample)).size(), 20) << sample;
+  }
 }
 
 TEST(ActivityLearner, SaysWhenTheFaultIsInTheValidationData) {

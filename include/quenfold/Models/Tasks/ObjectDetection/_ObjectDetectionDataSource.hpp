@@ -62,7 +62,8 @@ class _ObjectDetectionDataSource {
 
   /// A row for each record that names an image of the folder: the annotation file's properties, the names as
   /// "imagefilename" and the objects as "annotation", and the image's path as "imagePath", in place of any property of
-  /// that name. Throws `QuenfoldError` if
+  /// that name. A record that names no image of the folder is left out with a notice that names it, by its number from
+  /// 0, and the image. Throws `QuenfoldError` if
   /// there is not exactly one JSON file, a property cannot be told, or no record names an image of the folder, and
   /// `KBError` for a folder or file that cannot be listed or read.
   [[nodiscard]] VxDataTable imagesWithObjectAnnotations() const;

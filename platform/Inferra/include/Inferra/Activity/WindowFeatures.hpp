@@ -19,6 +19,10 @@ class WindowFeatures {
  public:
   /// The figures of each channel.
   static constexpr std::size_t perChannel = 29;
+  /// The largest size of a sample that a window is described from. Features are single-precision numbers: a window's
+  /// smallest and largest samples are among them, and the mean step between samples may be twice as large, so that a
+  /// larger sample could leave a feature infinite. Those who hand samples to `extract` refuse a larger one.
+  static constexpr double largestSample = 1e38;
 
   /// Describes windows of `channelCount` channels, at least one.
   explicit WindowFeatures(std::size_t channelCount);

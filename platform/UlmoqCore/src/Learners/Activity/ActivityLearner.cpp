@@ -66,8 +66,14 @@ std::vector<Column> channelsOf(const Table& table, const std::vector<std::string
       if (column->isMissing(row))
         throw Error("The sample in row {} of feature column '{}' is missing.", row, quotation(name));
       // No statistic of a window could hold a sample that is not finite: it would decide the window's class alone.
-      if (const double sample = column->number(row); !std::isfinite(sample))
+      const double sample = column->number(row);
+      if (!std::isfinite(sample))
         throw Error("The sample in row {} of column '{}', {}, is not a finite number.", row, quotation(name), sample);
+      if (std::abs(sample) > inferra::WindowFeatures::largestSample)
+        throw Error(
+            "The sample in row {} of column '{}', {}, is too large: no sample beyond {} is taken, as the features of "
+            "its window would not be finite.",
+            row, quotation(name), sample, inferra::WindowFeatures::largestSample);
     }
     channels.push_back(*column);
   }
