@@ -17,7 +17,6 @@
 
 namespace quenfold::test {
 
-
 #if defined(__x86_64__)
 
 namespace {
