@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <Kembrik/Parallel.hpp>
+#include <Kembrik/Thread.hpp>
 
 #include "AddressSpace.hpp"
 #include "IdleProcessors.hpp"
@@ -75,13 +76,26 @@ std::size_t teamProcessorCount() {
   return static_cast<std::size_t>(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)));
 }
 
-/// The most threads of OpenMP's teams that its settings allow now. Unless the environment or the caller set it, that is
-/// the number of processors when the process started, which the library does not keep to when its set grows.
+/// OpenMP's most threads for a team where neither the environment nor a thread's caller set it: the number of
+/// processors when the process started, as a thread sees it that never set its own, and 0 where the environment set it.
+/// The calling thread's cannot tell, since its caller may have set it before the library first asked. Also 0 where no
+/// thread could be started to ask, so that the calling thread's setting then holds, whatever it is.
+int openMPDefault() {
+  const char* threads = std::getenv("OMP_NUM_THREADS");
+  if (threads != nullptr && *threads != '\0') return 0;
+  int fresh = 0;
+  try {
+    Thread([&] { fresh = omp_get_max_threads(); }, std::size_t{64} << 10).join();
+  } catch (const std::exception&) {
+  }
+  return fresh;
+}
+
+/// The most threads of OpenMP's teams that its settings allow now: what the calling thread's caller or the environment
+/// set, if either did. OpenMP's default is the number of processors when the process started, which the library does
+/// not keep to when its set grows; a caller's setting that equals it counts as the default.
 std::size_t settingsAllow() {
-  static const int fromStart = [] {
-    const char* threads = std::getenv("OMP_NUM_THREADS");
-    return threads != nullptr && *threads != '\0' ? 0 : omp_get_max_threads();
-  }();
+  static const int fromStart = openMPDefault();
   const int allowed = omp_get_max_threads();
   return limits == 0 && allowed == fromStart ? std::numeric_limits<std::size_t>::max()
                                              : static_cast<std::size_t>(std::max(1, allowed));

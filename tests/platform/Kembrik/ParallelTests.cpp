@@ -8,6 +8,7 @@
 #include <iterator>
 #include <latch>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -445,6 +446,29 @@ TEST(Parallel, TeamsFollowTheProcessorsOfTheThreadsTheyRunOnAsTheyGrow) {
         return CPU_COUNT(&places) == 3 && threadCount() == processorsOf(places) ? 0 : 1;
       },
       "OMP_PROC_BIND", "true");
+}
+
+TEST(Parallel, TheCallersLimitOnOpenMPsThreadsHoldsWheneverItWasSet) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // OpenMP starts afresh, with its default from the processors
+  if (!testing::internal::InDeathTestChild() && processorsOf(ownProcessors()) < 2)
+    GTEST_SKIP() << "Too few processors.";
+  for (const bool beforeFirstUse : {true, false})
+    expectOnProcessors(2, [beforeFirstUse] {
+      if (!beforeFirstUse && threadCount() != 2) return 1;
+      omp_set_num_threads(1);
+      if (threadCount() != 1) return 2;
+      {
+        const ThreadLimit limit;  // as a third-party library's loops run
+        int members = 0;
+#pragma omp parallel reduction(+ : members)
+        members += 1;
+        if (members != 1) return 3;
+      }
+      if (omp_get_max_threads() != 1) return 4;
+      std::size_t elsewhere = 0;  // a thread that set nothing has OpenMP's default
+      std::thread([&] { elsewhere = threadCount(); }).join();
+      return elsewhere == 2 ? 0 : 5;
+    });
 }
 
 }  // namespace

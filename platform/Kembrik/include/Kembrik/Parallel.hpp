@@ -19,10 +19,11 @@
 namespace quenfold::kembrik {
 
 /// The most threads that a parallel loop started here may use, for sizing scratch space: the least of OpenMP's
-/// settings, the processors that the calling thread's teams run on (its CPU affinity, or OpenMP's places where OpenMP
-/// binds its threads), its control group's quota, and the threads that a limit on the address space leaves room for.
-/// One inside a parallel loop, and in the thread of a forked child that forked. While the caller is at work for the
-/// library (`AtWork`) it may shrink but does not grow; it follows a set that grows when the caller next goes to work.
+/// settings (the environment's, or what the calling thread's caller set, whenever it set it), the processors that the
+/// calling thread's teams run on (its CPU affinity, or OpenMP's places where OpenMP binds its threads), its control
+/// group's quota, and the threads that a limit on the address space leaves room for. One inside a parallel loop, and in
+/// the thread of a forked child that forked. While the caller is at work for the library (`AtWork`) it may shrink but
+/// does not grow; it follows a set that grows when the caller next goes to work.
 [[nodiscard]] std::size_t threadCount();
 
 /// How many threads a parallel loop started now uses: the caller's share of the idle processors, at most
