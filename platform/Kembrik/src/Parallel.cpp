@@ -38,10 +38,13 @@ constinit thread_local bool runsLoopAlone = false;
 /// The size of the last team of several threads that the calling thread started: OpenMP keeps that many threads, less
 /// one, in its pool for the next.
 constinit thread_local std::size_t poolSize = 1;
-/// Whether the calling thread is the one thread of a forked child: OpenMP would wait forever for the workers of a team
-/// of several that its pool had in the parent, which stayed behind, so its loops run serially. Its pool may have been
-/// filled by teams that the library does not see (its caller's), so it counts as lost even if the library's were small.
+/// Whether the calling thread is the one thread of a forked child that kept its parent's pool: OpenMP would wait
+/// forever for the workers of a team of several that the pool had in the parent, which stayed behind, so its loops run
+/// serially. Its pool may have been filled by teams that the library does not see (its caller's), so it counts as lost
+/// even if the library's were small.
 constinit thread_local bool poolLost = false;
+/// Whether the calling thread let its pool go as it forked, so that a child starts teams of its own.
+constinit thread_local bool poolReleased = false;
 /// How many `ThreadLimit`s of the calling thread live.
 constinit thread_local int limits = 0;
 /// The least `threadCount` that the calling thread was given since it last went to work for the library: while it is at
@@ -157,7 +160,13 @@ void enlist(std::size_t threads) {
 
 /// Around a fork, the locks of the load's judgement, of the sleeping team and of the registry of threads are held, so
 /// that the child finds them free; a child forgets the threads that stayed behind.
+///
+/// First, the forking thread's pool is let go where it is not in a team, so that a child's teams, its caller's own
+/// included, start workers of their own instead of waiting for the parent's; the parent's next team starts its workers
+/// anew. A pool that a child kept from its parent is kept: OpenMP would wait for its workers to end.
 void prepareFork() {
+  poolReleased = !poolLost && omp_pause_resource(omp_pause_soft, omp_get_initial_device()) == 0;
+  if (poolReleased) poolSize = 1;
   idleProcessors().lock();
   prepareSleepersForFork();
   own::prepareFork();
@@ -170,7 +179,7 @@ void resumeInParent() {
 }
 
 void resumeInChild() {
-  poolLost = true;
+  poolLost = !poolReleased;
   poolSize = 1;
   own::resumeAfterFork(true);
   resumeSleepersAfterFork(true);

@@ -318,6 +318,40 @@ TEST(Parallel, AForkedChildLoopsAndSharesAsAFreshProcessWould) {
   done.count_down();
 }
 
+/// Runs OpenMP's own loop of two threads and the library's loops, then does so again in a child of its own while
+/// `generations` last. Returns 0 if every loop covered its indices and the library's had their teams.
+int loopsInForkedChildren(std::size_t threads, int generations) {
+  int members = 0;
+#pragma omp parallel for num_threads(2) reduction(+ : members)
+  for (int index = 0; index < 100; ++index) members += 1;
+  if (members != 100) return 1;
+  if (threadCount() != threads) return 2;
+  std::vector<int> visits(1000);
+  parallelFor(visits.size(), [&](std::size_t index) { ++visits[index]; });
+  if (std::ranges::count(visits, 1) != 1000) return 3;
+  if (generations == 0) return 0;
+  return test::statusOfChild([&] { return loopsInForkedChildren(threads, generations - 1); }, 30).value_or(4);
+}
+
+TEST(Parallel, AForkedChildRunsTeamsOfItsOwnAfterTheLibrarysRanOnTheThreadThatForked) {
+  {
+    const ThreadLimit two(2);  // as a third-party library's loop runs, which fills this thread's pool
+#pragma omp parallel num_threads(2)
+    spinFor(0.001);
+  }
+  const int previous = omp_get_max_threads();
+  omp_set_num_threads(previous + 1);  // the caller's setting, which the fork keeps
+  const std::size_t threads = threadCount();
+  const std::optional<int> status = test::statusOfChild([&] { return loopsInForkedChildren(threads, 1); }, 60);
+  EXPECT_EQ(status, 0) << (status ? "" : "the child hangs or crashes");
+  EXPECT_EQ(omp_get_max_threads(), previous + 1);
+  int members = 0;
+#pragma omp parallel num_threads(2) reduction(+ : members)
+  members += 1;
+  EXPECT_EQ(members, 2) << "the parent's own team after the fork";
+  omp_set_num_threads(previous);
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool reservesAddressSpace = true;
 #elif defined(__has_feature)
