@@ -16,6 +16,7 @@
 #include <omp.h>
 #include <pthread.h>
 #include <sched.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <Kembrik/Parallel.hpp>
@@ -158,14 +159,33 @@ void enlist(std::size_t threads) {
   if (omp_get_thread_num() > 0) own::joinAsWorker(master);
 }
 
+/// Waits, a little at a time and for a second at most, until the threads of the process with the system's `ids` have
+/// ended.
+void awaitEnd(const std::vector<int>& ids) {
+  const pid_t process = ::getpid();
+  const auto running = [&](int id) { return ::tgkill(process, id, 0) == 0; };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (std::ranges::any_of(ids, running) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+}
+
 /// Around a fork, the locks of the load's judgement, of the sleeping team and of the registry of threads are held, so
 /// that the child finds them free; a child forgets the threads that stayed behind.
 ///
 /// First, the forking thread's pool is let go where it is not in a team, so that a child's teams, its caller's own
 /// included, start workers of their own instead of waiting for the parent's; the parent's next team starts its workers
-/// anew. A pool that a child kept from its parent is kept: OpenMP would wait for its workers to end.
+/// anew. A pool that a child kept from its parent is kept: OpenMP would wait for its workers to end. OpenMP lets the
+/// workers go without waiting for their end, on the way to which they still take locks (the registry's, the
+/// allocator's) that a child must not find held; so the fork waits, for a second at most, until those that the library
+/// knows as its own have ended.
 void prepareFork() {
-  poolReleased = !poolLost && omp_pause_resource(omp_pause_soft, omp_get_initial_device()) == 0;
+  if (poolLost) {
+    poolReleased = false;
+  } else {
+    const std::vector<int> workers = own::workerIds(own::self());
+    poolReleased = omp_pause_resource(omp_pause_soft, omp_get_initial_device()) == 0;
+    if (poolReleased) awaitEnd(workers);
+  }
   if (poolReleased) poolSize = 1;
   idleProcessors().lock();
   prepareSleepersForFork();

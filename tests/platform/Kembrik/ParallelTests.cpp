@@ -318,6 +318,15 @@ TEST(Parallel, AForkedChildLoopsAndSharesAsAFreshProcessWould) {
   done.count_down();
 }
 
+/// Starts a team of two on the calling thread, as the library's loops do, whose worker OpenMP keeps in the thread's
+/// pool for its next team.
+void startLibraryTeam() {
+  const AtWork atWork;
+  const own::Thread* master = &own::self();
+#pragma omp parallel num_threads(2)
+  if (omp_get_thread_num() > 0) own::joinAsWorker(master);
+}
+
 /// Runs OpenMP's own loop of two threads and the library's loops, then does so again in a child of its own while
 /// `generations` last. Returns 0 if every loop covered its indices and the library's had their teams.
 int loopsInForkedChildren(std::size_t threads, int generations) {
@@ -325,6 +334,7 @@ int loopsInForkedChildren(std::size_t threads, int generations) {
 #pragma omp parallel for num_threads(2) reduction(+ : members)
   for (int index = 0; index < 100; ++index) members += 1;
   if (members != 100) return 1;
+  startLibraryTeam();  // whose worker, that of the loop before, the library now knows, and a fork waits for its end
   if (threadCount() != threads) return 2;
   std::vector<int> visits(1000);
   parallelFor(visits.size(), [&](std::size_t index) { ++visits[index]; });
@@ -334,11 +344,7 @@ int loopsInForkedChildren(std::size_t threads, int generations) {
 }
 
 TEST(Parallel, AForkedChildRunsTeamsOfItsOwnAfterTheLibrarysRanOnTheThreadThatForked) {
-  {
-    const ThreadLimit two(2);  // as a third-party library's loop runs, which fills this thread's pool
-#pragma omp parallel num_threads(2)
-    spinFor(0.001);
-  }
+  startLibraryTeam();
   const int previous = omp_get_max_threads();
   omp_set_num_threads(previous + 1);  // the caller's setting, which the fork keeps
   const std::size_t threads = threadCount();
