@@ -82,6 +82,15 @@ class Registry {
     return ids;
   }
 
+  std::vector<int> workerIds(const Thread* master) {
+    std::vector<int> ids;
+    const std::scoped_lock lock(mutex_);
+    for (const Thread* record : records_)
+      if (record->worker.load(std::memory_order_relaxed) && record->master.load(std::memory_order_relaxed) == master)
+        ids.push_back(record->id);
+    return ids;
+  }
+
   void lock() { mutex_.lock(); }
   void unlock() { mutex_.unlock(); }
 
@@ -255,6 +264,8 @@ Callers callers(const Thread& who) {
 double processorSeconds() { return registry().sum(); }
 
 std::vector<int> threadIds() { return registry().ownIds(); }
+
+std::vector<int> workerIds(const Thread& master) { return registry().workerIds(&master); }
 
 void prepareFork() {
   spares().lock();

@@ -39,6 +39,9 @@ struct Callers {
 /// The system's ids of the threads that are the library's at the moment: its workers and the callers at work.
 [[nodiscard]] std::vector<int> threadIds();
 
+/// The system's ids of the threads that still run and whose last team was one of `master`'s.
+[[nodiscard]] std::vector<int> workerIds(const Thread& master);
+
 /// The processor time in seconds that the library's threads have used while they were its own, since the process
 /// started or a little later; it never falls. About one system call for each thread that is or was the library's.
 [[nodiscard]] double processorSeconds();

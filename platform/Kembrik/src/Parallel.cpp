@@ -16,9 +16,11 @@
 #include <omp.h>
 #include <pthread.h>
 #include <sched.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <Kembrik/Parallel.hpp>
+#include <Kembrik/Thread.hpp>
 
 #include "AddressSpace.hpp"
 #include "IdleProcessors.hpp"
@@ -37,10 +39,13 @@ constinit thread_local bool runsLoopAlone = false;
 /// The size of the last team of several threads that the calling thread started: OpenMP keeps that many threads, less
 /// one, in its pool for the next.
 constinit thread_local std::size_t poolSize = 1;
-/// Whether the calling thread is the one thread of a forked child: OpenMP would wait forever for the workers of a team
-/// of several that its pool had in the parent, which stayed behind, so its loops run serially. Its pool may have been
-/// filled by teams that the library does not see (its caller's), so it counts as lost even if the library's were small.
+/// Whether the calling thread is the one thread of a forked child that kept its parent's pool: OpenMP would wait
+/// forever for the workers of a team of several that the pool had in the parent, which stayed behind, so its loops run
+/// serially. Its pool may have been filled by teams that the library does not see (its caller's), so it counts as lost
+/// even if the library's were small.
 constinit thread_local bool poolLost = false;
+/// Whether the calling thread let its pool go as it forked, so that a child starts teams of its own.
+constinit thread_local bool poolReleased = false;
 /// How many `ThreadLimit`s of the calling thread live.
 constinit thread_local int limits = 0;
 /// The least `threadCount` that the calling thread was given since it last went to work for the library: while it is at
@@ -75,13 +80,26 @@ std::size_t teamProcessorCount() {
   return static_cast<std::size_t>(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)));
 }
 
-/// The most threads of OpenMP's teams that its settings allow now. Unless the environment or the caller set it, that is
-/// the number of processors when the process started, which the library does not keep to when its set grows.
+/// OpenMP's most threads for a team where neither the environment nor a thread's caller set it: the number of
+/// processors when the process started, as a thread sees it that never set its own, and 0 where the environment set it.
+/// The calling thread's cannot tell, since its caller may have set it before the library first asked. Also 0 where no
+/// thread could be started to ask, so that the calling thread's setting then holds, whatever it is.
+int openMPDefault() {
+  const char* threads = std::getenv("OMP_NUM_THREADS");
+  if (threads != nullptr && *threads != '\0') return 0;
+  int fresh = 0;
+  try {
+    Thread([&] { fresh = omp_get_max_threads(); }, std::size_t{64} << 10).join();
+  } catch (const std::exception&) {
+  }
+  return fresh;
+}
+
+/// The most threads of OpenMP's teams that its settings allow now: what the calling thread's caller or the environment
+/// set, if either did. OpenMP's default is the number of processors when the process started, which the library does
+/// not keep to when its set grows; a caller's setting that equals it counts as the default.
 std::size_t settingsAllow() {
-  static const int fromStart = [] {
-    const char* threads = std::getenv("OMP_NUM_THREADS");
-    return threads != nullptr && *threads != '\0' ? 0 : omp_get_max_threads();
-  }();
+  static const int fromStart = openMPDefault();
   const int allowed = omp_get_max_threads();
   return limits == 0 && allowed == fromStart ? std::numeric_limits<std::size_t>::max()
                                              : static_cast<std::size_t>(std::max(1, allowed));
@@ -141,9 +159,34 @@ void enlist(std::size_t threads) {
   if (omp_get_thread_num() > 0) own::joinAsWorker(master);
 }
 
+/// Waits, a little at a time and for a second at most, until the threads of the process with the system's `ids` have
+/// ended.
+void awaitEnd(const std::vector<int>& ids) {
+  const pid_t process = ::getpid();
+  const auto running = [&](int id) { return ::tgkill(process, id, 0) == 0; };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (std::ranges::any_of(ids, running) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+}
+
 /// Around a fork, the locks of the load's judgement, of the sleeping team and of the registry of threads are held, so
 /// that the child finds them free; a child forgets the threads that stayed behind.
+///
+/// First, the forking thread's pool is let go where it is not in a team, so that a child's teams, its caller's own
+/// included, start workers of their own instead of waiting for the parent's; the parent's next team starts its workers
+/// anew. A pool that a child kept from its parent is kept: OpenMP would wait for its workers to end. OpenMP lets the
+/// workers go without waiting for their end, on the way to which they still take locks (the registry's, the
+/// allocator's) that a child must not find held; so the fork waits, for a second at most, until those that the library
+/// knows as its own have ended.
 void prepareFork() {
+  if (poolLost) {
+    poolReleased = false;
+  } else {
+    const std::vector<int> workers = own::workerIds(own::self());
+    poolReleased = omp_pause_resource(omp_pause_soft, omp_get_initial_device()) == 0;
+    if (poolReleased) awaitEnd(workers);
+  }
+  if (poolReleased) poolSize = 1;
   idleProcessors().lock();
   prepareSleepersForFork();
   own::prepareFork();
@@ -156,7 +199,7 @@ void resumeInParent() {
 }
 
 void resumeInChild() {
-  poolLost = true;
+  poolLost = !poolReleased;
   poolSize = 1;
   own::resumeAfterFork(true);
   resumeSleepersAfterFork(true);

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <latch>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -317,6 +318,46 @@ TEST(Parallel, AForkedChildLoopsAndSharesAsAFreshProcessWould) {
   done.count_down();
 }
 
+/// Starts a team of two on the calling thread, as the library's loops do, whose worker OpenMP keeps in the thread's
+/// pool for its next team.
+void startLibraryTeam() {
+  const AtWork atWork;
+  const own::Thread* master = &own::self();
+#pragma omp parallel num_threads(2)
+  if (omp_get_thread_num() > 0) own::joinAsWorker(master);
+}
+
+/// Runs OpenMP's own loop of two threads and the library's loops, then does so again in a child of its own while
+/// `generations` last. Returns 0 if every loop covered its indices and the library's had their teams.
+int loopsInForkedChildren(std::size_t threads, int generations) {
+  int members = 0;
+#pragma omp parallel for num_threads(2) reduction(+ : members)
+  for (int index = 0; index < 100; ++index) members += 1;
+  if (members != 100) return 1;
+  startLibraryTeam();  // whose worker, that of the loop before, the library now knows, and a fork waits for its end
+  if (threadCount() != threads) return 2;
+  std::vector<int> visits(1000);
+  parallelFor(visits.size(), [&](std::size_t index) { ++visits[index]; });
+  if (std::ranges::count(visits, 1) != 1000) return 3;
+  if (generations == 0) return 0;
+  return test::statusOfChild([&] { return loopsInForkedChildren(threads, generations - 1); }, 30).value_or(4);
+}
+
+TEST(Parallel, AForkedChildRunsTeamsOfItsOwnAfterTheLibrarysRanOnTheThreadThatForked) {
+  startLibraryTeam();
+  const int previous = omp_get_max_threads();
+  omp_set_num_threads(previous + 1);  // the caller's setting, which the fork keeps
+  const std::size_t threads = threadCount();
+  const std::optional<int> status = test::statusOfChild([&] { return loopsInForkedChildren(threads, 1); }, 60);
+  EXPECT_EQ(status, 0) << (status ? "" : "the child hangs or crashes");
+  EXPECT_EQ(omp_get_max_threads(), previous + 1);
+  int members = 0;
+#pragma omp parallel num_threads(2) reduction(+ : members)
+  members += 1;
+  EXPECT_EQ(members, 2) << "the parent's own team after the fork";
+  omp_set_num_threads(previous);
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool reservesAddressSpace = true;
 #elif defined(__has_feature)
@@ -445,6 +486,29 @@ TEST(Parallel, TeamsFollowTheProcessorsOfTheThreadsTheyRunOnAsTheyGrow) {
         return CPU_COUNT(&places) == 3 && threadCount() == processorsOf(places) ? 0 : 1;
       },
       "OMP_PROC_BIND", "true");
+}
+
+TEST(Parallel, TheCallersLimitOnOpenMPsThreadsHoldsWheneverItWasSet) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // OpenMP starts afresh, with its default from the processors
+  if (!testing::internal::InDeathTestChild() && processorsOf(ownProcessors()) < 2)
+    GTEST_SKIP() << "Too few processors.";
+  for (const bool beforeFirstUse : {true, false})
+    expectOnProcessors(2, [beforeFirstUse] {
+      if (!beforeFirstUse && threadCount() != 2) return 1;
+      omp_set_num_threads(1);
+      if (threadCount() != 1) return 2;
+      {
+        const ThreadLimit limit;  // as a third-party library's loops run
+        int members = 0;
+#pragma omp parallel reduction(+ : members)
+        members += 1;
+        if (members != 1) return 3;
+      }
+      if (omp_get_max_threads() != 1) return 4;
+      std::size_t elsewhere = 0;  // a thread that set nothing has OpenMP's default
+      std::thread([&] { elsewhere = threadCount(); }).join();
+      return elsewhere == 2 ? 0 : 5;
+    });
 }
 
 }  // namespace

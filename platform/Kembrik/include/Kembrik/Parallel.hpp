@@ -12,17 +12,20 @@
 /// quota) and that nothing but the library's own work keeps busy, so that a busy machine does not keep it waiting for
 /// a thread that the system has set aside. Other processes and the caller's other threads are load alike; callers that
 /// are at work for the library at once share the idle processors evenly. A loop inside another parallel loop runs
-/// serially, and so does the thread of a forked child that forked, whose OpenMP workers stayed in the parent; threads
-/// that the child starts have teams of their own. Teams never have more threads than a limit on the address space
+/// serially. A thread that forks outside a team lets its OpenMP workers go first, so that the child's teams, its
+/// caller's own included, start their own, and its own next team starts them anew; the thread of a child that was
+/// forked inside a team (or from such a child) runs its loops serially, since OpenMP's workers stayed in the parent.
+/// Threads that a child starts have teams of their own. Teams never have more threads than a limit on the address space
 /// leaves room for, since OpenMP ends the process when it cannot start one. If bodies throw, the loop stops early and
 /// its caller gets the exception of the lowest index, so the error does not depend on the number of threads.
 namespace quenfold::kembrik {
 
 /// The most threads that a parallel loop started here may use, for sizing scratch space: the least of OpenMP's
-/// settings, the processors that the calling thread's teams run on (its CPU affinity, or OpenMP's places where OpenMP
-/// binds its threads), its control group's quota, and the threads that a limit on the address space leaves room for.
-/// One inside a parallel loop, and in the thread of a forked child that forked. While the caller is at work for the
-/// library (`AtWork`) it may shrink but does not grow; it follows a set that grows when the caller next goes to work.
+/// settings (the environment's, or what the calling thread's caller set, whenever it set it), the processors that the
+/// calling thread's teams run on (its CPU affinity, or OpenMP's places where OpenMP binds its threads), its control
+/// group's quota, and the threads that a limit on the address space leaves room for. One inside a parallel loop, and in
+/// the thread of a forked child that was forked inside a team. While the caller is at work for the library (`AtWork`)
+/// it may shrink but does not grow; it follows a set that grows when the caller next goes to work.
 [[nodiscard]] std::size_t threadCount();
 
 /// How many threads a parallel loop started now uses: the caller's share of the idle processors, at most
