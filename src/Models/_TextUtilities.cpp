@@ -1,6 +1,5 @@
 #include <new>
 #include <numeric>
-#include <system_error>
 
 #include <Kembrik/Files.hpp>
 #include <Kembrik/Unicode.hpp>
@@ -48,8 +47,7 @@ Reading textOf(const URL& file) {
     throw QuenfoldError::generic("Memory ran out while reading the text file " + path + ".");
   } catch (const KBError& error) {
     if (isSystemFailure(error))
-      return {std::nullopt, "Skipped text file " + path + ", which cannot be read: " +
-                                std::generic_category().message(static_cast<int>(error.code())) + "."};
+      return {std::nullopt, _FileUtilities::unreadableNotice("text file", file, static_cast<int>(error.code()))};
     return {std::nullopt, "Skipped text file " + path + ": " + error.what()};
   }
 }
