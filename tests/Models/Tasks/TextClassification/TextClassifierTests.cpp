@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -78,6 +79,26 @@ TEST_F(TextClassifier, ReadsTheTextFilesOfEachLabelInTheirEncodingsAndSaysWhatIt
             "No training data found for label 'sad'.");
   EXPECT_THAT(messageOf<KBError>([&] { return DataSource::labeledDirectories(folder / "none").labeledTexts(); }),
               HasSubstr("none"));
+}
+
+TEST_F(TextClassifier, SkipsATextFileThatHoldsAZeroRatherThanCutItThere) {
+  const std::string binary = "it holds a zero byte, so it is binary or not UTF-8 text.\n";
+  const std::string wideZero = "it holds the character U+0000, so it is binary.\n";
+  const std::tuple<std::string, std::string, std::string> cases[] = {
+      {"zero.txt", "hello\0world and more words"s, binary},
+      {"wide.txt", "h\0e\0l\0l\0o\0"s, binary},  // UTF-16 without a byte-order mark
+      {"marked.txt", "\xFF\xFEh\0\0\0i\0"s, wideZero},
+      {"marked32.txt", "\x00\x00\xFE\xFF\x00\x00\x00\x00"s, wideZero},
+  };
+  folder.write("mood/happy/kept.txt", "\xFF\xFEo\0k\0"s);
+  for (const auto& [name, bytes, notice] : cases) folder.write("mood/happy/" + name, bytes);
+
+  LabeledTexts texts;
+  const std::string output =
+      outputOf([&] { return texts = DataSource::labeledDirectories(folder / "mood").labeledTexts(); });
+  EXPECT_THAT(texts, ElementsAre(Pair("happy", ElementsAre("ok"))));
+  for (const auto& [name, bytes, notice] : cases)
+    EXPECT_THAT(output, HasSubstr("Skipped text file " + folder / ("mood/happy/" + name) + ": " + notice)) << name;
 }
 
 TEST_F(TextClassifier, SaysWhyItSkipsATextFileOrRunsOutOfMemoryReadingOne) {
