@@ -81,6 +81,19 @@ TEST_F(TextClassifier, ReadsTheTextFilesOfEachLabelInTheirEncodingsAndSaysWhatIt
               HasSubstr("none"));
 }
 
+TEST_F(TextClassifier, NamesTheOneLabelOfAFolderOrOfLabelledTexts) {
+  folder.write("rooms/kitchen/a.txt", "the kettle sings");
+  folder.write("rooms/kitchen/b.txt", "the oven hums");
+  const std::string need = "': a text classifier needs at least 2 different labels";
+  EXPECT_EQ(
+      messageOf<QuenfoldError>([&] { return VxTextClassifier(DataSource::labeledDirectories(folder / "rooms")); }),
+      "The folder '" + folder / "rooms" + "' holds the texts of one label only, 'kitchen" + need +
+          ", a subfolder each.");
+  for (const LabeledTexts& texts : {LabeledTexts{{"kitchen", {"a", "b"}}}, {{"kitchen", {"a", "b"}}, {"hall", {}}}})
+    EXPECT_EQ(messageOf<QuenfoldError>([&] { return VxTextClassifier(texts); }),
+              "The labelled texts are of one label only, 'kitchen" + need + ".");
+}
+
 TEST_F(TextClassifier, SkipsATextFileThatHoldsAZeroRatherThanCutItThere) {
   const std::string binary = "it holds a zero byte, so it is binary or not UTF-8 text.\n";
   const std::string wideZero = "it holds the character U+0000, so it is binary.\n";
