@@ -319,7 +319,7 @@ TEST_F(TextClassifier, ValidatesOnWhatItIsGivenUnderTheTrainingTablesNames) {
               "The validation data provided must contain label.");
   }
   EXPECT_EQ(messageOf<QuenfoldError>([&] { return VxTextClassifier(training, {Validation::table(table)}); }),
-            "Column named 'text' is not present in the table.");
+            "The validation data cannot be used. Column named 'text' is not present in the table.");
 }
 
 TEST_F(TextClassifier, SaysWhenTheFaultIsInTheValidationTableUnderItsOwnNames) {
@@ -335,6 +335,7 @@ TEST_F(TextClassifier, SaysWhenTheFaultIsInTheValidationTableUnderItsOwnNames) {
     return VxUntypedColumn(cells);
   };
   const VxUntypedColumn numbers(std::vector<std::int64_t>(12, 7));
+  const VxDataTable invalid = good[good["subject"] == "a"];
   const std::tuple<VxDataTable, std::string, std::string> cases[] = {
       {with("body", missingAt("body", 1)), "topic",
        "The validation data cannot be used. The value in row 1 of column 'body' is missing."},
@@ -345,6 +346,9 @@ TEST_F(TextClassifier, SaysWhenTheFaultIsInTheValidationTableUnderItsOwnNames) {
       {with("topic", numbers), "topic",
        "The validation data cannot be used. Column 'topic' must be of type String, not Int."},
       {good, "body", "The text and the label columns of the validation table must differ, but both are named 'body'."},
+      {good[{"topic"}], "topic",
+       "The validation data cannot be used. Column named 'body' is not present in the table."},
+      {invalid, "topic", "The validation data cannot be used. " + invalid.error()->reason()},
   };
   for (const auto& [table, labelColumn, message] : cases) {
     EXPECT_EQ(messageOf<QuenfoldError>(
