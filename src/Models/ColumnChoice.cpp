@@ -18,9 +18,14 @@ std::string withErrorOf(const VxDataTable& table, std::string reason) {
 
 void requireValidationColumns(const VxDataTable& table, const std::string& firstColumn, const std::string& labelColumn,
                               const std::string& firstRole) {
+  // The training table is checked under names of its own, so the message says which table is at fault; an invalid
+  // one has no columns to look for, and its own error is the reason.
+  const std::string unusable = "The validation data cannot be used. ";
   for (const std::string& name : {firstColumn, labelColumn}) {
     if (hasColumn(table, name)) continue;
-    const std::string message = withErrorOf(table, "Column named '" + name + "' is not present in the table.");
+    const std::optional<QuenfoldError> error = table.error();
+    const std::string message =
+        unusable + (error ? error->reason() : "Column named '" + name + "' is not present in the table.");
     log(message);
     throw QuenfoldError::type(message);
   }

@@ -16,7 +16,8 @@ namespace quenfold {
 /// says what went wrong on the way to it, which is where the user has to look.
 [[nodiscard]] std::string withErrorOf(const VxDataTable& table, std::string reason);
 
-/// Logs and throws `QuenfoldError::type` unless `table` has the columns `firstColumn` and `labelColumn`, and
+/// Logs and throws `QuenfoldError::type`, in a message that begins "The validation data cannot be used.", unless
+/// `table` is valid and has the columns `firstColumn` and `labelColumn`, and
 /// `QuenfoldError::generic` if they are one: the text or token column, whose role `firstRole` names, and the label
 /// column of a validation table.
 void requireValidationColumns(const VxDataTable& table, const std::string& firstColumn, const std::string& labelColumn,

@@ -1,6 +1,5 @@
 #include <new>
 #include <numeric>
-#include <system_error>
 
 #include <Kembrik/Files.hpp>
 #include <Kembrik/Unicode.hpp>
@@ -30,7 +29,16 @@ struct Reading {
 /// Whether `error` is that of a failed system call, whose code is an `errno` value.
 bool isSystemFailure(const KBError& error) { return error.domain() == KBSystemErrorDomain && error.code() > 0; }
 
-/// The text of `file`, or why it cannot be one. Throws `QuenfoldError::generic`, naming the file, if memory runs out.
+/// Whether `bytes` start with the byte-order mark of UTF-16 or UTF-32, whose text may hold zero bytes in its units.
+bool isMarkedWide(std::string_view bytes) {
+  return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") ||
+         bytes.starts_with(std::string_view("\x00\x00\xFE\xFF", 4));
+}
+
+/// The text of `file`, or why it cannot be one. A text that holds U+0000 is refused, as a table file is: a text is cut
+/// there on its way into a table, so that a file of UTF-16 without a byte-order mark, whose every other byte is zero,
+/// would be read as its first letter.
+/// Throws `QuenfoldError::generic`, naming the file, if memory runs out.
 Reading textOf(const URL& file) {
   const std::string& path = file.path();
   try {
@@ -43,13 +51,16 @@ Reading textOf(const URL& file) {
     input.read(0, bytes.data(), bytes.size());
     std::optional<std::string> text = kembrik::decodedText(bytes);
     if (!text) return {std::nullopt, "Skipped malformatted text file " + path + "."};
+    if (text->find('\0') != std::string::npos)
+      return {std::nullopt, "Skipped text file " + path + ": " +
+                                (isMarkedWide(bytes) ? "it holds the character U+0000, so it is binary."
+                                                     : "it holds a zero byte, so it is binary or not UTF-8 text.")};
     return {std::move(text), {}};
   } catch (const std::bad_alloc&) {
     throw QuenfoldError::generic("Memory ran out while reading the text file " + path + ".");
   } catch (const KBError& error) {
     if (isSystemFailure(error))
-      return {std::nullopt, "Skipped text file " + path + ", which cannot be read: " +
-                                std::generic_category().message(static_cast<int>(error.code())) + "."};
+      return {std::nullopt, _FileUtilities::unreadableNotice("text file", file, static_cast<int>(error.code()))};
     return {std::nullopt, "Skipped text file " + path + ": " + error.what()};
   }
 }

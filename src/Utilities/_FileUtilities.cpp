@@ -1,3 +1,5 @@
+#include <system_error>
+
 #include <Kembrik/FileManager.hpp>
 
 #include <quenfold/Utilities/_FileUtilities.hpp>
@@ -8,9 +10,19 @@ namespace {
 
 const KBFileManager& fileManager() { return KBFileManager::defaultManager(); }
 
+/// What a file of `type` is called in a notice.
+std::string_view kindOf(std::string_view type) {
+  if (type == kTYTypeImage) return "image file";
+  if (type == kTYTypeAudio) return "audio file";
+  if (type == kTYTypeJSON) return "JSON file";
+  if (type == kTYTypeText) return "text file";
+  return "file";
+}
+
+/// Whether `url` is a folder that can be read. One that cannot is logged, with the reason.
 bool isReadableFolder(const URL& url) {
   return fileManager().resourceValue(url, KBURLIsDirectoryKey).value_or(false) &&
-         fileManager().resourceValue(url, KBURLIsReadableKey).value_or(false);
+         _FileUtilities::canRead(url, "folder");
 }
 
 }  // namespace
@@ -29,10 +41,22 @@ std::vector<URL> _FileUtilities::getNonHiddenFilesInDirectory(const URL& folder)
   return fileManager().contentsOfDirectoryAtURL(folder, KBHiddenFiles::skip);
 }
 
+std::string _FileUtilities::unreadableNotice(std::string_view kind, const URL& entry, int code) {
+  return "Skipped " + std::string(kind) + " " + entry.path() +
+         ", which cannot be read: " + std::generic_category().message(code) + ".";
+}
+
+bool _FileUtilities::canRead(const URL& entry, std::string_view kind) {
+  const int failure = fileManager().readingFailureAtPath(entry.path());
+  if (failure == 0) return true;
+  log(unreadableNotice(kind, entry, failure), KBLogType::info);
+  return false;
+}
+
 bool _FileUtilities::isReadableFile(const URL& file, std::string_view type) {
   const auto fileType = TYTypeCreatePreferredIdentifierForTag(kTYTagClassFilenameExtension, file.pathExtension());
   if (!fileType) return false;
-  if (TYTypeConformsTo(*fileType, type)) return fileManager().isReadableFileAtPath(file.path());
+  if (TYTypeConformsTo(*fileType, type)) return canRead(file, kindOf(type));
   log("Skipped file " + file.path() + ".", KBLogType::info);
   return false;
 }

@@ -1,6 +1,8 @@
 #include "Support/TemporaryFolder.hpp"
 
 #include <atomic>
+#include <cerrno>
+#include <cstdlib>
 #include <fstream>
 
 #include <Kembrik/FileManager.hpp>
@@ -11,6 +13,14 @@ TemporaryFolder::TemporaryFolder() {
   static std::atomic<int> made = 0;
   path_ = KBTemporaryDirectory() + "test-" + std::to_string(++made);
   std::filesystem::create_directory(path_);
+}
+
+TemporaryFolder TemporaryFolder::forEveryone() {
+  std::string path = std::filesystem::temp_directory_path() / "quenfold-test-XXXXXX";
+  if (mkdtemp(path.data()) == nullptr)
+    throw std::filesystem::filesystem_error("mkdtemp", path, {errno, std::generic_category()});
+  std::filesystem::permissions(path, std::filesystem::perms(0755));
+  return TemporaryFolder(std::filesystem::path(path));
 }
 
 TemporaryFolder::~TemporaryFolder() {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace quenfold::test {
 
@@ -10,6 +11,9 @@ namespace quenfold::test {
 class TemporaryFolder {
  public:
   TemporaryFolder();
+  /// A folder that every user may enter and list, right under the system's temporary folder, for what a test reads as
+  /// another user: those of `TemporaryFolder()` lie in the process's own folder, which only its user may enter.
+  [[nodiscard]] static TemporaryFolder forEveryone();
   TemporaryFolder(const TemporaryFolder&) = delete;
   TemporaryFolder& operator=(const TemporaryFolder&) = delete;
   ~TemporaryFolder();
@@ -23,6 +27,8 @@ class TemporaryFolder {
   std::string write(std::string_view name, std::string_view contents) const;
 
  private:
+  explicit TemporaryFolder(std::filesystem::path path) : path_(std::move(path)) {}
+
   std::filesystem::path path_;
 };
 

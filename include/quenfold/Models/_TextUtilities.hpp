@@ -59,10 +59,10 @@ struct _TextUtilities {
   };
 
   /// Reads every text file of every label folder of `source`, in the order of their names. A file must be UTF-8, or
-  /// UTF-16 or UTF-32 with a byte-order mark, and hold at most 256 MiB; one that does not, or cannot be read, is logged
-  /// as skipped, with the reason. Files of other types are skipped as `_FileUtilities::readableFiles` says. Throws
-  /// `QuenfoldError::generic` for a label without any text or a file that memory does not hold, and `KBError` for a
-  /// folder that cannot be listed.
+  /// UTF-16 or UTF-32 with a byte-order mark, hold no U+0000 and hold at most 256 MiB; one that does not, or cannot be
+  /// read, is logged as skipped, with the reason. Files of other types are skipped as `_FileUtilities::readableFiles`
+  /// says. Throws `QuenfoldError::generic` for a label without any text or a file that memory does not hold, and
+  /// `KBError` for a folder that cannot be listed.
   [[nodiscard]] static TextLabels getTextLabels(const _TextDataSource& source);
   /// The same texts, by label.
   [[nodiscard]] static LabeledTexts getTextLabeledDictionary(const _TextDataSource& source);

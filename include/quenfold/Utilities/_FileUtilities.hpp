@@ -16,17 +16,28 @@ using LabeledFiles = std::map<std::string, std::vector<URL>>;
 /// Finds the files that a trainer can use, and makes the folders that a written file needs.
 ///
 /// Listings are sorted by name and never enter subfolders. A `type` is a uniform type such as `kTYTypeImage`. A folder
-/// that cannot be listed or made throws the platform's `KBError`; a file that is of no use is never an error.
+/// that cannot be listed or made throws the platform's `KBError`; a file that is of no use is never an error, and a
+/// file or a subfolder that cannot be read is left out with a notice in the log that names it and the reason.
 struct _FileUtilities {
   /// Creates the folder at `url`, or for a file the folder that holds it, with every missing folder above it.
   static void prepareForWriting(const URL& url, bool isDirectory);
 
-  /// The readable folders in a folder, hidden ones included.
+  /// The readable folders in a folder, hidden ones included. Each folder that cannot be read is logged as `canRead`
+  /// says.
   [[nodiscard]] static std::vector<URL> getReadableSubdirectoriesOfDirectory(const URL& folder);
   /// The files and folders in a folder whose names do not start with a period.
   [[nodiscard]] static std::vector<URL> getNonHiddenFilesInDirectory(const URL& folder);
 
-  /// Whether `file` is readable and its extension is one of `type`. A file of another known type is logged as skipped.
+  /// Whether `entry`, a `kind` such as "text file" or "folder", can be read, as opening it tells. One that cannot is
+  /// logged at the level "info" as skipped, with the system's reason, such as "Skipped text file /notes/a.txt, which
+  /// cannot be read: Permission denied.".
+  [[nodiscard]] static bool canRead(const URL& entry, std::string_view kind);
+  /// The notice of `canRead` for an `entry` that failed with `code`, an `errno` value, for readers that meet such a
+  /// failure later, when they open the file themselves.
+  [[nodiscard]] static std::string unreadableNotice(std::string_view kind, const URL& entry, int code);
+
+  /// Whether `file` is readable and its extension is one of `type`. A file of another known type is logged as skipped,
+  /// and one of `type` that cannot be read as `canRead` says, as an image, audio, JSON or text file.
   [[nodiscard]] static bool isReadableFile(const URL& file, std::string_view type);
   /// The entries of `folder` that are not hidden and pass `isReadableFile`.
   [[nodiscard]] static std::vector<URL> readableFiles(const URL& folder, std::string_view type);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <Kembrik/Error.hpp>
@@ -74,7 +75,14 @@ std::vector<URL> KBFileManager::contentsOfDirectoryAtURL(const URL& url, KBHidde
   return entries;
 }
 
-bool KBFileManager::isReadableFileAtPath(const std::string& path) const { return eaccess(path.c_str(), R_OK) == 0; }
+bool KBFileManager::isReadableFileAtPath(const std::string& path) const { return readingFailureAtPath(path) == 0; }
+
+int KBFileManager::readingFailureAtPath(const std::string& path) const {
+  const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (descriptor < 0) return errno;
+  close(descriptor);
+  return 0;
+}
 
 std::optional<bool> KBFileManager::resourceValue(const URL& url, KBURLResourceKey key) const {
   if (!url.isFileURL()) return std::nullopt;

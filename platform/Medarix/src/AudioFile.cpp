@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include <fcntl.h>
@@ -30,14 +31,17 @@ std::string ending(std::string_view reason) {
 }
 
 /// The file at `path`, open for reading. What is not a regular file, such as a pipe, whose opening would wait for a
-/// writer for ever, is refused with the platform's own reason.
+/// writer for ever, is refused with the platform's own reason. A file that is there but cannot be opened, for its
+/// permissions or for a limit on open files, is refused with the system's reason, which tells the user what to mend.
 kembrik::InputFile inputFile(const std::string& path) {
   try {
     return kembrik::InputFile(path);
   } catch (const KBError& error) {
-    if (error.domain() == KBSystemErrorDomain)
+    if (error.domain() != KBSystemErrorDomain) throw;
+    const int code = static_cast<int>(error.code());
+    if (code == ENOENT || code == ENOTDIR)
       throw KBError("The audio file " + path + " does not exist or cannot be read.");
-    throw;
+    throw KBError("The audio file " + path + " cannot be read: " + std::generic_category().message(code) + ".");
   }
 }
 

@@ -3,12 +3,15 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <limits>
 #include <string>
 #include <thread>
 
 #include <sndfile.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <Kembrik/Error.hpp>
 #include <Medarix/AudioFile.hpp>
@@ -281,6 +284,32 @@ TEST(AudioFile, NamesAFileThatCannotBeOpenedOrEndsEarly) {
   MXAudioFile cut(path);
   EXPECT_THAT(test::messageOf([&] { return allOf(cut); }),
               sentence(HasSubstr(path), HasSubstr("cannot be read after frame"), HasSubstr("of 40000")));
+}
+
+TEST(AudioFile, SaysWhyAFileThatIsThereCannotBeOpened) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "The sanitizers' own checks of memory need free descriptors, and end the process without them.";
+#endif
+  const test::TemporaryFolder folder;
+  const std::string good = test::writeSound(folder / "good.wav", test::noise(2000, 1), 16000);
+  const std::string expected = "The audio file " + good + " cannot be read: Too many open files.";
+  // In a child, whose limit on open files then leaves no descriptor free.
+  const std::optional<int> status = test::statusOfChild([&] {
+    const int free = dup(STDERR_FILENO);
+    close(free);
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(free);
+    if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return 2;
+    try {
+      MXAudioFile file(good);
+    } catch (const KBError& error) {
+      if (error.what() == expected) return 0;
+      std::cerr << error.what() << '\n';
+    }
+    return 1;
+  });
+  EXPECT_EQ(status, 0) << expected;
 }
 
 TEST(AudioFile, AFileThatCannotBeOpenedLeavesTheFilesOfOtherThreadsOpen) {

@@ -26,8 +26,12 @@ class KBFileManager {
   /// A folder's direct entries, sorted by name.
   [[nodiscard]] std::vector<URL> contentsOfDirectoryAtURL(const URL& url,
                                                           KBHiddenFiles hidden = KBHiddenFiles::list) const;
-  /// Whether the process may read the file or folder at `path`.
+  /// Whether the process may read the file or folder at `path`, as `readingFailureAtPath` finds.
   [[nodiscard]] bool isReadableFileAtPath(const std::string& path) const;
+  /// Why the process cannot read the file or folder at `path`, as an `errno` value, or 0 if it can. It is found by
+  /// opening the file, which tells what the system really refuses this thread (a permission, a limit on descriptors)
+  /// where a check of the permission bits alone would not; a pipe is not waited on, and nothing is read.
+  [[nodiscard]] int readingFailureAtPath(const std::string& path) const;
   /// The answer to `key`, or nothing if `url` is no file URL or leads nowhere.
   [[nodiscard]] std::optional<bool> resourceValue(const URL& url, KBURLResourceKey key) const;
 };

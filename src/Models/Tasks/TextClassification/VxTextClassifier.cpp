@@ -97,6 +97,20 @@ std::shared_ptr<_Model> trained(const VxDataTable& table, const std::string& tex
   return std::make_shared<_Model>(_ModelType::textClassifier, training, labelColumn, std::nullopt, options);
 }
 
+/// `texts`, once they are known to hold texts of at least two labels. Otherwise `saying` tells where they were found,
+/// as "The folder 'x' holds the texts of one label only", and `where` where the labels go, as ", a subfolder each".
+/// Throws `QuenfoldError::type` for one label, naming it: the labels' column is the library's own there,
+/// which the user never named. No text at all is left to training, which says so.
+const LabeledTexts& ofTwoLabels(const LabeledTexts& texts, const std::string& saying, const std::string& where = "") {
+  std::vector<std::string> labels;
+  for (const auto& [label, ofLabel] : texts)
+    if (!ofLabel.empty()) labels.push_back(label);
+  if (labels.size() == 1)
+    throw QuenfoldError::type(saying + ", '" + labels.front() +
+                              "': a text classifier needs at least 2 different labels" + where + ".");
+  return texts;
+}
+
 }  // namespace
 
 VxTextClassifier::ModelParameters VxTextClassifier::defaultParameters() {
@@ -111,10 +125,15 @@ VxTextClassifier::VxTextClassifier(std::shared_ptr<_Model> model, const ModelPar
       target_(std::move(labelColumn)) {}
 
 VxTextClassifier::VxTextClassifier(const DataSource& trainingData, const ModelParameters& parameters)
-    : VxTextClassifier(trainingData.labeledTexts(), parameters) {}
+    : VxTextClassifier(
+          ofTwoLabels(trainingData.labeledTexts(),
+                      "The folder '" + trainingData.folder().path() + "' holds the texts of one label only",
+                      ", a subfolder each"),
+          parameters) {}
 
 VxTextClassifier::VxTextClassifier(const LabeledTexts& trainingData, const ModelParameters& parameters)
-    : VxTextClassifier(generateTextTable(trainingData), "text", "label", parameters) {}
+    : VxTextClassifier(generateTextTable(ofTwoLabels(trainingData, "The labelled texts are of one label only")), "text",
+                       "label", parameters) {}
 
 VxTextClassifier::VxTextClassifier(const VxDataTable& trainingData, const std::string& textColumn,
                                    const std::string& labelColumn, const ModelParameters& parameters)

@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -78,6 +79,39 @@ TEST_F(TextClassifier, ReadsTheTextFilesOfEachLabelInTheirEncodingsAndSaysWhatIt
             "No training data found for label 'sad'.");
   EXPECT_THAT(messageOf<KBError>([&] { return DataSource::labeledDirectories(folder / "none").labeledTexts(); }),
               HasSubstr("none"));
+}
+
+TEST_F(TextClassifier, NamesTheOneLabelOfAFolderOrOfLabelledTexts) {
+  folder.write("rooms/kitchen/a.txt", "the kettle sings");
+  folder.write("rooms/kitchen/b.txt", "the oven hums");
+  const std::string need = "': a text classifier needs at least 2 different labels";
+  EXPECT_EQ(
+      messageOf<QuenfoldError>([&] { return VxTextClassifier(DataSource::labeledDirectories(folder / "rooms")); }),
+      "The folder '" + folder / "rooms" + "' holds the texts of one label only, 'kitchen" + need +
+          ", a subfolder each.");
+  for (const LabeledTexts& texts : {LabeledTexts{{"kitchen", {"a", "b"}}}, {{"kitchen", {"a", "b"}}, {"hall", {}}}})
+    EXPECT_EQ(messageOf<QuenfoldError>([&] { return VxTextClassifier(texts); }),
+              "The labelled texts are of one label only, 'kitchen" + need + ".");
+}
+
+TEST_F(TextClassifier, SkipsATextFileThatHoldsAZeroRatherThanCutItThere) {
+  const std::string binary = "it holds a zero byte, so it is binary or not UTF-8 text.\n";
+  const std::string wideZero = "it holds the character U+0000, so it is binary.\n";
+  const std::tuple<std::string, std::string, std::string> cases[] = {
+      {"zero.txt", "hello\0world and more words"s, binary},
+      {"wide.txt", "h\0e\0l\0l\0o\0"s, binary},  // UTF-16 without a byte-order mark
+      {"marked.txt", "\xFF\xFEh\0\0\0i\0"s, wideZero},
+      {"marked32.txt", "\x00\x00\xFE\xFF\x00\x00\x00\x00"s, wideZero},
+  };
+  folder.write("mood/happy/kept.txt", "\xFF\xFEo\0k\0"s);
+  for (const auto& [name, bytes, notice] : cases) folder.write("mood/happy/" + name, bytes);
+
+  LabeledTexts texts;
+  const std::string output =
+      outputOf([&] { return texts = DataSource::labeledDirectories(folder / "mood").labeledTexts(); });
+  EXPECT_THAT(texts, ElementsAre(Pair("happy", ElementsAre("ok"))));
+  for (const auto& [name, bytes, notice] : cases)
+    EXPECT_THAT(output, HasSubstr("Skipped text file " + folder / ("mood/happy/" + name) + ": " + notice)) << name;
 }
 
 TEST_F(TextClassifier, SaysWhyItSkipsATextFileOrRunsOutOfMemoryReadingOne) {
@@ -285,7 +319,7 @@ TEST_F(TextClassifier, ValidatesOnWhatItIsGivenUnderTheTrainingTablesNames) {
               "The validation data provided must contain label.");
   }
   EXPECT_EQ(messageOf<QuenfoldError>([&] { return VxTextClassifier(training, {Validation::table(table)}); }),
-            "Column named 'text' is not present in the table.");
+            "The validation data cannot be used. Column named 'text' is not present in the table.");
 }
 
 TEST_F(TextClassifier, SaysWhenTheFaultIsInTheValidationTableUnderItsOwnNames) {
@@ -301,6 +335,7 @@ TEST_F(TextClassifier, SaysWhenTheFaultIsInTheValidationTableUnderItsOwnNames) {
     return VxUntypedColumn(cells);
   };
   const VxUntypedColumn numbers(std::vector<std::int64_t>(12, 7));
+  const VxDataTable invalid = good[good["subject"] == "a"];
   const std::tuple<VxDataTable, std::string, std::string> cases[] = {
       {with("body", missingAt("body", 1)), "topic",
        "The validation data cannot be used. The value in row 1 of column 'body' is missing."},
@@ -311,6 +346,9 @@ TEST_F(TextClassifier, SaysWhenTheFaultIsInTheValidationTableUnderItsOwnNames) {
       {with("topic", numbers), "topic",
        "The validation data cannot be used. Column 'topic' must be of type String, not Int."},
       {good, "body", "The text and the label columns of the validation table must differ, but both are named 'body'."},
+      {good[{"topic"}], "topic",
+       "The validation data cannot be used. Column named 'body' is not present in the table."},
+      {invalid, "topic", "The validation data cannot be used. " + invalid.error()->reason()},
   };
   for (const auto& [table, labelColumn, message] : cases) {
     EXPECT_EQ(messageOf<QuenfoldError>(

@@ -174,7 +174,7 @@ TEST(WordTagger, ValidatesOnWhatItIsGivenUnderTheTrainingTablesNames) {
   EXPECT_EQ(validatedTokens({Validation::tuples(other)}), otherTokens);
   EXPECT_FALSE(VxWordTagger(training).validationMetrics().isValid());
   EXPECT_EQ(messageOf<QuenfoldError>([&] { return VxWordTagger(training, {Validation::table(table)}); }),
-            "Column named 'tokens' is not present in the table.");
+            "The validation data cannot be used. Column named 'tokens' is not present in the table.");
 
   std::optional<ModelParameters> given;
   EXPECT_EQ(outputOf([&] {
@@ -242,6 +242,12 @@ TEST(WordTagger, SaysWhenTheFaultIsInTheValidationTableUnderItsOwnNames) {
                   [&] { return VxWordTagger(sentences(30, 1), {Validation::table(table, "words", labelColumn)}); }),
               message);
   }
+  // A table that carries an error has no columns to look for: its error is the reason.
+  const VxDataTable good{{"words", listsOf({two})}, {"tags", listsOf({twoLabels})}};
+  const VxDataTable invalid = good[good["wrods"] == "a"];
+  EXPECT_EQ(messageOf<QuenfoldError>(
+                [&] { return VxWordTagger(sentences(30, 1), {Validation::table(invalid, "words", "tags")}); }),
+            "The validation data cannot be used. " + invalid.error()->reason());
 }
 
 TEST(WordTagger, EvaluatesTablesOfAnyNamesAndDescribesItself) {

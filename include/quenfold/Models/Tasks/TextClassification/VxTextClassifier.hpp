@@ -28,9 +28,11 @@ class VxTextClassifier : public _TrainerWithParameters<_ClassifierTrainer, _Text
   /// validate on, and on an older system no validation table.
   [[nodiscard]] static ModelParameters defaultParameters();
 
-  /// Trains on the texts of a folder. Throws what they throw, and what training on a table throws.
+  /// Trains on the texts of a folder. Throws what they throw, `QuenfoldError::type` naming the folder and its label if
+  /// they are of one label only, and what training on a table throws.
   explicit VxTextClassifier(const DataSource& trainingData, const ModelParameters& parameters = defaultParameters());
-  /// Trains on the texts of each label, as a table with the columns "text" and "label".
+  /// Trains on the texts of each label, as a table with the columns "text" and "label". Texts of one label only are
+  /// refused with `QuenfoldError::type`, which names it.
   explicit VxTextClassifier(const LabeledTexts& trainingData, const ModelParameters& parameters = defaultParameters());
   /// Trains on a table whose columns `textColumn` and `labelColumn` hold texts, none missing. Throws
   /// `QuenfoldError`, which names a missing column or the first row at fault.
