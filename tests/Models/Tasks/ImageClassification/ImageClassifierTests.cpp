@@ -8,6 +8,7 @@
 #include <Kembrik/Parallel.hpp>
 #include <Kembrik/Random.hpp>
 #include <Kembrik/System.hpp>
+#include <Kembrik/Thread.hpp>
 #include <Optrel/Pictures.hpp>
 #include <PixmoraIO/ImageSource.hpp>
 
@@ -16,6 +17,7 @@
 
 #include "Models/ModelRoad.hpp"
 #include "Models/Tasks/ImageClassification/ParameterConversion.hpp"
+#include "Support/Child.hpp"
 #include "Support/DrawnShapes.hpp"
 #include "Support/Fifo.hpp"
 #include "Support/OnnxText.hpp"
@@ -82,6 +84,24 @@ TEST_F(ImageClassifier, LearnsFromAFolderAndAnswersAlikeOnEveryRoad) {
       classifier._model()->predictions({{"image", {box.path()}}}, {"image"}, "probability_vector");
   EXPECT_EQ(ofCore[0].as<std::vector<double>>().value().front(), scoreOf(classifier, box));
   expectSameModelFromFile(classifier, {{{{"image", pixelsOf(box)}}, "box"}, {{{"image", pixelsOf(disc)}}, "disc"}});
+}
+
+TEST_F(ImageClassifier, TrainsOnACallersThreadOfASmallStack) {
+  const LabeledFiles images = drawn("train", 3).labeledImages();
+  for (const std::size_t stack : {std::size_t{64} << 10, std::size_t{128} << 10}) {
+    const auto status = statusOfChild([&] {
+      double error = 1;
+      kembrik::Thread(
+          [&] {
+            const kembrik::ThreadLimit alone(1);  // so that all of the work falls to this thread
+            error = VxImageClassifier(images).trainingMetrics().classificationError();
+          },
+          stack)
+          .join();
+      return error == 0 ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0) << stack << " bytes of stack";
+  }
 }
 
 TEST_F(ImageClassifier, AugmentsOnlyTheTrainingImagesAndTheSameOnAnyNumberOfThreads) {
