@@ -1,5 +1,6 @@
 #include "Networks/Primitives.hpp"
 
+#include <new>
 #include <string>
 #include <unordered_map>
 
@@ -7,6 +8,7 @@
 
 #include <Kembrik/Error.hpp>
 #include <Kembrik/Parallel.hpp>
+#include <Kembrik/Room.hpp>
 
 namespace quenfold::inferra {
 namespace {
@@ -19,14 +21,27 @@ const dnnl::engine& processor() {
   return engine;
 }
 
-/// The result of `work`, done on this thread alone, with oneDNN's errors in the platform's form.
+/// The address space that making a layer's primitive may take: oneDNN writes its code, and crashes rather than fails
+/// where it cannot map it.
+constexpr std::size_t primitiveRoom = std::size_t{4} << 20;
+
+/// The result of `work`, done on this thread alone, with oneDNN's errors in the platform's form: `std::bad_alloc` where
+/// memory ran out.
 auto alone(auto work) {
   const kembrik::ThreadLimit limit(1);
   try {
     return work();
   } catch (const dnnl::error& error) {
+    if (error.status == dnnl_out_of_memory) throw std::bad_alloc();
     throw KBError(std::string("A layer of the network cannot be run: ") + error.what() + ".");
   }
+}
+
+/// The same, for work that makes primitives: `std::bad_alloc` before it, too, where a limit on the address space
+/// leaves too little room for their code.
+auto made(auto work) {
+  if (!kembrik::hasRoomFor(primitiveRoom)) throw std::bad_alloc();
+  return alone(work);
 }
 
 dnnl::memory::desc floats(std::initializer_list<std::size_t> sizes, Layout layout) {
@@ -84,7 +99,7 @@ Kernel convolutionKernel(const operations::Convolution& convolution, const Tenso
                ? floats({result.channels, input.channels, down.size, across.size}, plain)
                : floats({groups, result.channels / groups, input.channels / groups, down.size, across.size}, grouped);
   };
-  return alone([&] {
+  return made([&] {
     const dnnl::memory::desc biases = floats({result.channels}, Layout::x);
     const dnnl::convolution_forward::primitive_desc choice({dnnl::prop_kind::forward_inference,
                                                             dnnl::algorithm::convolution_direct,
@@ -104,7 +119,7 @@ Kernel convolutionKernel(const operations::Convolution& convolution, const Tenso
 }
 
 Kernel sigmoidKernel(std::size_t size) {
-  return alone([&] {
+  return made([&] {
     return kernelOf(dnnl::eltwise_forward::primitive_desc(
         {dnnl::prop_kind::forward_inference, dnnl::algorithm::eltwise_logistic, floats({size}, Layout::x)}, shareable(),
         processor()));
