@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include <unistd.h>
 
@@ -22,6 +23,7 @@
 #include "Support/Fifo.hpp"
 #include "Support/OnnxText.hpp"
 #include "Support/Outcomes.hpp"
+#include "Support/ShortOfMemory.hpp"
 #include "Support/TemporaryFolder.hpp"
 
 namespace quenfold::test {
@@ -101,6 +103,29 @@ TEST_F(ImageClassifier, TrainsOnACallersThreadOfASmallStack) {
       return error == 0 ? 0 : 1;
     });
     EXPECT_EQ(status, 0) << stack << " bytes of stack";
+  }
+}
+
+TEST_F(ImageClassifier, SaysThatMemoryRanOutAndInWhatWhereTheAddressSpaceRunsShort) {
+  if (!canLimitAddressSpace) GTEST_SKIP() << "The address sanitizer ends the process where memory runs out.";
+  const LabeledFiles images = drawn("train", 3).labeledImages();
+  for (const int megabytes : {2, 12, 24}) {
+    const auto status = statusOfChild([&] {
+      // One thread throughout, so that no team of threads is started as the limit falls.
+      const kembrik::ThreadLimit serial(1);
+      const ShortOfMemory shortage(static_cast<rlim_t>(megabytes) << 20);
+      try {
+        static_cast<void>(VxImageClassifier(images));
+      } catch (const QuenfoldError& error) {
+        const std::string_view message = error.what();
+        return message.starts_with("Memory ran out while the ") && !message.ends_with("the model was trained.") ? 1 : 2;
+      }
+      return 0;
+    });
+    if (megabytes == 2) {
+      EXPECT_EQ(status, 1) << "with the least room";
+    }
+    EXPECT_THAT(status, Optional(AnyOf(0, 1))) << megabytes << " MB to spare";
   }
 }
 
