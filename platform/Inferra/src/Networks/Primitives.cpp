@@ -1,5 +1,6 @@
 #include "Networks/Primitives.hpp"
 
+#include <mutex>
 #include <new>
 #include <string>
 #include <unordered_map>
@@ -7,6 +8,7 @@
 #include <oneapi/dnnl/dnnl.hpp>
 
 #include <Kembrik/Error.hpp>
+#include <Kembrik/HeldAtExit.hpp>
 #include <Kembrik/Parallel.hpp>
 #include <Kembrik/Room.hpp>
 
@@ -37,12 +39,17 @@ auto alone(auto work) {
   }
 }
 
-/// The same, for work that makes primitives: `std::bad_alloc` before it, too, where a limit on the address space
-/// leaves too little room for their code.
-auto made(auto work) {
+/// The same, for work that makes primitives of a `kind`: `std::bad_alloc` before it, too, where a limit on the address
+/// space leaves too little room for their code. The end of the process waits for it, as oneDNN's exit handlers release
+/// the tables that it chooses primitives from.
+auto made(std::once_flag& kind, auto work) {
   if (!kembrik::hasRoomFor(primitiveRoom)) throw std::bad_alloc();
+  const kembrik::HeldAtExit call(kind);
   return alone(work);
 }
+
+/// The first primitive of each kind sets up oneDNN's tables for that kind.
+std::once_flag convolutions, sigmoids;
 
 dnnl::memory::desc floats(std::initializer_list<std::size_t> sizes, Layout layout) {
   return {dnnl::memory::dims(sizes.begin(), sizes.end()), dnnl::memory::data_type::f32, layout};
@@ -99,7 +106,7 @@ Kernel convolutionKernel(const operations::Convolution& convolution, const Tenso
                ? floats({result.channels, input.channels, down.size, across.size}, plain)
                : floats({groups, result.channels / groups, input.channels / groups, down.size, across.size}, grouped);
   };
-  return made([&] {
+  return made(convolutions, [&] {
     const dnnl::memory::desc biases = floats({result.channels}, Layout::x);
     const dnnl::convolution_forward::primitive_desc choice({dnnl::prop_kind::forward_inference,
                                                             dnnl::algorithm::convolution_direct,
@@ -119,7 +126,7 @@ Kernel convolutionKernel(const operations::Convolution& convolution, const Tenso
 }
 
 Kernel sigmoidKernel(std::size_t size) {
-  return made([&] {
+  return made(sigmoids, [&] {
     return kernelOf(dnnl::eltwise_forward::primitive_desc(
         {dnnl::prop_kind::forward_inference, dnnl::algorithm::eltwise_logistic, floats({size}, Layout::x)}, shareable(),
         processor()));

@@ -1,14 +1,11 @@
 #include "Learners/MatrixProduct.hpp"
 
-#include <atomic>
-#include <chrono>
-#include <cstdlib>
+#include <mutex>
 #include <new>
-#include <thread>
 
 #include <oneapi/dnnl/dnnl.h>
-#include <unistd.h>
 
+#include <Kembrik/HeldAtExit.hpp>
 #include <Kembrik/Parallel.hpp>
 #include <Kembrik/Room.hpp>
 
@@ -22,34 +19,8 @@ namespace {
 /// that.
 constexpr std::size_t productRoom = std::size_t{16} << 20;
 
-// The kernels that oneDNN writes for its products are released by its exit handlers, so a thread that still runs a
-// product when another ends the process would run into freed code. The handler below, registered after the first
-// product and so run before oneDNN's, waits for the products under way; those that start later never end.
-std::atomic<int> productsUnderWay = 0;
-std::atomic<bool> isEnding = false;
-
-void waitForProducts() {
-  isEnding = true;
-  while (productsUnderWay != 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
-
-/// One product under way, for as long as it lives.
-class UnderWay {
- public:
-  UnderWay() {
-    ++productsUnderWay;
-    if (!isEnding) return;
-    --productsUnderWay;
-    while (true) ::pause();  // the process ends while this thread waits
-  }
-  UnderWay(const UnderWay&) = delete;
-  UnderWay& operator=(const UnderWay&) = delete;
-  ~UnderWay() {
-    static const int registered = std::atexit(waitForProducts);
-    static_cast<void>(registered);
-    --productsUnderWay;
-  }
-};
+/// The first product sets up oneDNN's kernels for products.
+std::once_flag products;
 
 }  // namespace
 
@@ -60,7 +31,7 @@ void multiply(char layout, std::size_t rows, std::size_t columns, std::size_t de
   const auto m = static_cast<dnnl_dim_t>(rows);
   const auto n = static_cast<dnnl_dim_t>(columns);
   const auto k = static_cast<dnnl_dim_t>(depth);
-  const UnderWay underWay;
+  const kembrik::HeldAtExit call(products);  // which another thread may end the process during
   if (dnnl_sgemm(layout, 'N', m, n, k, 1, left, layout == 'T' ? m : k, right, n, kept, product, n) != dnnl_success)
     throw Error("A product of {} by {} by {} numbers could not be computed.", rows, depth, columns);
 }

@@ -1,6 +1,9 @@
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include <unistd.h>
 
@@ -126,6 +129,24 @@ TEST_F(ImageClassifier, SaysThatMemoryRanOutAndInWhatWhereTheAddressSpaceRunsSho
       EXPECT_EQ(status, 1) << "with the least room";
     }
     EXPECT_THAT(status, Optional(AnyOf(0, 1))) << megabytes << " MB to spare";
+  }
+}
+
+TEST_F(ImageClassifier, LetsAnotherThreadEndTheProcessWithItsStatusWhileItTrains) {
+  const LabeledFiles images = drawn("train", 3).labeledImages();
+  // oneDNN writes the kernels of its products during the first of them, so an exit then cannot be held back; this
+  // process has made its first product before its children are forked.
+  static_cast<void>(VxImageClassifier(images));
+  for (const int milliseconds : {5, 10, 15, 20, 30, 40, 50, 60, 80, 100}) {
+    const auto status = statusOfChild([&] {
+      std::thread([&] {
+        while (true) static_cast<void>(VxImageClassifier(images));
+      }).detach();
+      std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+      std::exit(7);
+      return 0;
+    });
+    EXPECT_EQ(status, 7) << "after " << milliseconds << " ms";
   }
 }
 

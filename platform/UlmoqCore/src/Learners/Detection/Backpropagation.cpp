@@ -1,6 +1,7 @@
 #include "Learners/Detection/Backpropagation.hpp"
 
 #include <deque>
+#include <mutex>
 #include <new>
 #include <ranges>
 #include <unordered_map>
@@ -9,6 +10,7 @@
 
 #include <oneapi/dnnl/dnnl.hpp>
 
+#include <Kembrik/HeldAtExit.hpp>
 #include <Kembrik/Parallel.hpp>
 #include <Kembrik/Room.hpp>
 
@@ -280,6 +282,8 @@ Backpropagation::Backpropagation(DraftNetwork& network, std::size_t images, Prec
                      .gradients = std::vector<float>(network.weights().size()),
                      .statistics = {network.statistics().begin(), network.statistics().end()}}) {
   const kembrik::ThreadLimit alone(1);  // steps are made for the number of threads that will run them
+  static std::once_flag kind;
+  const kembrik::HeldAtExit call(kind);  // as oneDNN's exit handlers release the tables that it chooses steps from
   whereMemoryRunsOut([&] {
     std::vector<Node*> results;
     for (const Layer& layer : network.layers()) results.push_back(&plan_->addLayer(layer, results));
