@@ -142,10 +142,11 @@ TEST_F(ObjectDetector, FindsTheShapesWhereTheyAreAndAnswersAlikeOnEveryRoad) {
 
 TEST_F(ObjectDetector, SaysThatMemoryRanOutAndInWhatWhereTheAddressSpaceRunsShort) {
   if (!canLimitAddressSpace) GTEST_SKIP() << "The address sanitizer ends the process where memory runs out.";
-  // With little room to spare the network cannot be trained; with more, it may be. Either way, nothing crashes for
-  // want of room for the code that oneDNN writes, and no words of its own reach the user.
+  // With little room to spare the network cannot be trained; with more, it may be, as the heap that earlier tests left
+  // may hold it. Either way, nothing crashes for want of room for the code that oneDNN writes, and no words of its
+  // own reach the user.
   const DataSource images = source("train", 4);
-  for (const std::size_t megabytes : {4, 14, 24, 46, 66}) {
+  for (const std::size_t megabytes : {1, 14, 24, 46, 66}) {
     const auto status = statusOfChild([&] {
       // One thread throughout, so that no team of threads is started as the limit falls.
       const kembrik::ThreadLimit serial(1);
@@ -157,7 +158,7 @@ TEST_F(ObjectDetector, SaysThatMemoryRanOutAndInWhatWhereTheAddressSpaceRunsShor
       }
       return 0;
     });
-    if (megabytes == 4) {
+    if (megabytes == 1) {
       EXPECT_EQ(status, 1) << "with the least room";
     }
     EXPECT_THAT(status, Optional(AnyOf(0, 1))) << megabytes << " MB to spare";
