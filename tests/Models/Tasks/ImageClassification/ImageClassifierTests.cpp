@@ -92,8 +92,13 @@ TEST_F(ImageClassifier, LearnsFromAFolderAndAnswersAlikeOnEveryRoad) {
 }
 
 TEST_F(ImageClassifier, TrainsOnACallersThreadOfASmallStack) {
+#ifdef __SANITIZE_ADDRESS__
+  constexpr std::size_t growth = 4;  // of the frames, which the address sanitizer pads
+#else
+  constexpr std::size_t growth = 1;
+#endif
   const LabeledFiles images = drawn("train", 3).labeledImages();
-  for (const std::size_t stack : {std::size_t{64} << 10, std::size_t{128} << 10}) {
+  for (const std::size_t stack : {growth * (std::size_t{64} << 10), growth * (std::size_t{128} << 10)}) {
     const auto status = statusOfChild([&] {
       double error = 1;
       kembrik::Thread(
