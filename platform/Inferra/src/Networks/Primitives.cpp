@@ -23,8 +23,8 @@ const dnnl::engine& processor() {
   return engine;
 }
 
-/// The address space that making a layer's primitive may take: oneDNN writes its code, and crashes rather than fails
-/// where it cannot map it.
+/// The address space to leave for making a layer's primitive: oneDNN writes its code, and crashes rather than fails
+/// where it cannot map it. With this much left, no training or network of ours has crashed, whatever the limit.
 constexpr std::size_t primitiveRoom = std::size_t{4} << 20;
 
 /// The result of `work`, done on this thread alone, with oneDNN's errors in the platform's form: `std::bad_alloc` where

@@ -24,8 +24,8 @@ using Arguments = std::unordered_map<int, memory>;
 using Layout = memory::format_tag;
 using NumberType = memory::data_type;
 
-/// The address space that making a step may take beyond its tensors: oneDNN writes its code, and crashes rather than
-/// fails where it cannot map it.
+/// The address space to leave for making a step, beyond its tensors: oneDNN writes its code, and crashes rather than
+/// fails where it cannot map it. With this much left, no training of ours has crashed, whatever the limit.
 constexpr std::size_t stepRoom = std::size_t{4} << 20;
 
 /// `description` itself, once a limit on the address space is known to leave room for making its primitive.
