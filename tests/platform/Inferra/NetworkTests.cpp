@@ -1,4 +1,5 @@
 #include <limits>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -6,7 +7,9 @@
 #include <Kembrik/Error.hpp>
 #include <Kembrik/Random.hpp>
 
+#include "Support/Child.hpp"
 #include "Support/Outcomes.hpp"
+#include "Support/ShortOfMemory.hpp"
 
 namespace quenfold::inferra {
 namespace {
@@ -51,6 +54,43 @@ TEST(Network, GivesThreadsThatShareItTheSameAnswers) {
     threads.emplace_back([&network, input, expected = network.run(input)] {
       for (int run = 0; run < 50; ++run) ASSERT_EQ(network.run(input), expected);
     });
+  }
+}
+
+TEST(Network, SaysThatMemoryRanOutWhereTheAddressSpaceLeavesNoRoomForItsLayers) {
+  if (!test::canLimitAddressSpace) GTEST_SKIP() << "The address sanitizer ends the process where memory runs out.";
+  // With little room to spare the network cannot be made; with more, it may be. Either way, nothing crashes for want
+  // of room for the code that oneDNN writes for a layer, nor fails in its words, as where it cannot copy the filters.
+  struct Case {
+    std::size_t channels, filters, side, room;
+  };
+  for (const auto [channels, filters, side, room] :
+       {Case{16, 16, 30, 256 << 10}, Case{16, 16, 30, 512 << 10}, Case{2048, 4096, 1, std::size_t{40} << 20}}) {
+    const auto status = test::statusOfChild([&] {
+      kembrik::Random random(1);
+      NetworkGraph graph({.channels = channels, .height = side, .width = side});
+      const Window window = Window::centred(side == 1 ? 1 : 3, 1);
+      const TensorId filtered = graph.add(
+          Convolution{window, noise(filters * channels * window.vertical.size * window.horizontal.size, random),
+                      noise(filters, random)},
+          {graph.input});
+      const TensorId output = graph.add(Sigmoid{}, {filtered});
+      const std::vector<float> input(channels * side * side);
+      const test::ShortOfMemory shortage(room);
+      try {
+        static_cast<void>(Network(graph, {output}).run(input));
+      } catch (const std::bad_alloc&) {
+        return 0;
+      } catch (const KBError&) {
+        return 1;
+      }
+      return 2;
+    });
+    if (room < std::size_t{1} << 20) {
+      EXPECT_EQ(status, 0) << room << " bytes to spare, the least room";
+    }
+    EXPECT_THAT(status, testing::Optional(testing::AnyOf(0, 2)))
+        << channels << " channels, " << filters << " filters, " << room << " bytes to spare";
   }
 }
 

@@ -1,12 +1,16 @@
 #include "Networks/Primitives.hpp"
 
+#include <mutex>
+#include <new>
 #include <string>
 #include <unordered_map>
 
 #include <oneapi/dnnl/dnnl.hpp>
 
 #include <Kembrik/Error.hpp>
+#include <Kembrik/HeldAtExit.hpp>
 #include <Kembrik/Parallel.hpp>
+#include <Kembrik/Room.hpp>
 
 namespace quenfold::inferra {
 namespace {
@@ -19,15 +23,33 @@ const dnnl::engine& processor() {
   return engine;
 }
 
-/// The result of `work`, done on this thread alone, with oneDNN's errors in the platform's form.
+/// The address space to leave for making a layer's primitive: oneDNN writes its code, and crashes rather than fails
+/// where it cannot map it. With this much left, no training or network of ours has crashed, whatever the limit.
+constexpr std::size_t primitiveRoom = std::size_t{4} << 20;
+
+/// The result of `work`, done on this thread alone, with oneDNN's errors in the platform's form: `std::bad_alloc` where
+/// memory ran out.
 auto alone(auto work) {
   const kembrik::ThreadLimit limit(1);
   try {
     return work();
   } catch (const dnnl::error& error) {
+    if (error.status == dnnl_out_of_memory) throw std::bad_alloc();
     throw KBError(std::string("A layer of the network cannot be run: ") + error.what() + ".");
   }
 }
+
+/// The same, for work that makes primitives of a `kind`: `std::bad_alloc` before it, too, where a limit on the address
+/// space leaves too little room for their code. The end of the process waits for it, as oneDNN's exit handlers release
+/// the tables that it chooses primitives from.
+auto made(std::once_flag& kind, auto work) {
+  if (!kembrik::hasRoomFor(primitiveRoom)) throw std::bad_alloc();
+  const kembrik::HeldAtExit call(kind);
+  return alone(work);
+}
+
+/// The first primitive of each kind sets up oneDNN's tables for that kind.
+std::once_flag convolutions, sigmoids;
 
 dnnl::memory::desc floats(std::initializer_list<std::size_t> sizes, Layout layout) {
   return {dnnl::memory::dims(sizes.begin(), sizes.end()), dnnl::memory::data_type::f32, layout};
@@ -84,7 +106,7 @@ Kernel convolutionKernel(const operations::Convolution& convolution, const Tenso
                ? floats({result.channels, input.channels, down.size, across.size}, plain)
                : floats({groups, result.channels / groups, input.channels / groups, down.size, across.size}, grouped);
   };
-  return alone([&] {
+  return made(convolutions, [&] {
     const dnnl::memory::desc biases = floats({result.channels}, Layout::x);
     const dnnl::convolution_forward::primitive_desc choice({dnnl::prop_kind::forward_inference,
                                                             dnnl::algorithm::convolution_direct,
@@ -104,7 +126,7 @@ Kernel convolutionKernel(const operations::Convolution& convolution, const Tenso
 }
 
 Kernel sigmoidKernel(std::size_t size) {
-  return alone([&] {
+  return made(sigmoids, [&] {
     return kernelOf(dnnl::eltwise_forward::primitive_desc(
         {dnnl::prop_kind::forward_inference, dnnl::algorithm::eltwise_logistic, floats({size}, Layout::x)}, shareable(),
         processor()));

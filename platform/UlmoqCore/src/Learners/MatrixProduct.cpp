@@ -1,15 +1,16 @@
 #include "Learners/MatrixProduct.hpp"
 
+#include <mutex>
 #include <new>
 #include <optional>
 
 #include <oneapi/dnnl/dnnl.h>
 #include <pthread.h>
 #include <signal.h>
-#include <sys/mman.h>
-#include <sys/resource.h>
 
+#include <Kembrik/HeldAtExit.hpp>
 #include <Kembrik/Parallel.hpp>
+#include <Kembrik/Room.hpp>
 
 #include "Values/Error.hpp"
 
@@ -21,15 +22,8 @@ namespace {
 /// that.
 constexpr std::size_t productRoom = std::size_t{16} << 20;
 
-/// Whether a limit on the address space leaves `bytes` more to map: they are reserved for a moment, inaccessible.
-bool hasRoomFor(std::size_t bytes) {
-  rlimit limit{};
-  if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return true;
-  void* probe = ::mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (probe == MAP_FAILED) return false;
-  ::munmap(probe, bytes);
-  return true;
-}
+/// The first product sets up oneDNN's kernels for products.
+std::once_flag products;
 
 /// oneDNN's kernel for products on processors with AVX moves its stack pointer into the heap, to the buffer where it
 /// packs an operand, once a product is deeper than this. A handler of a signal that reaches the thread meanwhile then
@@ -61,10 +55,11 @@ class SignalsHeld {
 void multiply(char layout, std::size_t rows, std::size_t columns, std::size_t depth, const float* left,
               const float* right, float kept, float* product) {
   const kembrik::ThreadLimit serial(1);  // a product that is split among threads rounds differently
-  if (!hasRoomFor(productRoom)) throw std::bad_alloc();
+  if (!kembrik::hasRoomFor(productRoom)) throw std::bad_alloc();
   const auto m = static_cast<dnnl_dim_t>(rows);
   const auto n = static_cast<dnnl_dim_t>(columns);
   const auto k = static_cast<dnnl_dim_t>(depth);
+  const kembrik::HeldAtExit call(products);  // which another thread may end the process during
   // The product keeps to this thread, so holding its signals is enough.
   std::optional<SignalsHeld> held;
   if (depth > deepestOnTheStack) held.emplace();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -52,6 +53,18 @@ class Error : public std::runtime_error {
 
 /// `marked` without its marks: the quotations as they were given.
 [[nodiscard]] std::string withoutMarks(std::string_view marked);
+
+/// What `work` gives, where a failed allocation becomes the `Error` that says that memory ran out while `what` ("the
+/// images' features were extracted"), so that a user learns which part of a training it could not finish. Every other
+/// exception passes as it is.
+template <class Work>
+decltype(auto) whereMemoryRunsOut(std::string_view what, Work&& work) {
+  try {
+    return std::forward<Work>(work)();
+  } catch (const std::bad_alloc&) {
+    throw Error("Memory ran out while {}.", what);
+  }
+}
 
 }  // namespace quenfold::ulmoq
 

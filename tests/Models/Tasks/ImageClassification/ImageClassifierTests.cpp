@@ -1,6 +1,10 @@
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <string_view>
+#include <thread>
 
 #include <unistd.h>
 
@@ -9,6 +13,7 @@
 #include <Kembrik/Parallel.hpp>
 #include <Kembrik/Random.hpp>
 #include <Kembrik/System.hpp>
+#include <Kembrik/Thread.hpp>
 #include <Optrel/Pictures.hpp>
 #include <PixmoraIO/ImageSource.hpp>
 
@@ -24,6 +29,7 @@
 #include "Support/Fifo.hpp"
 #include "Support/OnnxText.hpp"
 #include "Support/Outcomes.hpp"
+#include "Support/ShortOfMemory.hpp"
 #include "Support/TemporaryFolder.hpp"
 
 namespace quenfold::test {
@@ -86,6 +92,70 @@ TEST_F(ImageClassifier, LearnsFromAFolderAndAnswersAlikeOnEveryRoad) {
       classifier._model()->predictions({{"image", {box.path()}}}, {"image"}, "probability_vector");
   EXPECT_EQ(ofCore[0].as<std::vector<double>>().value().front(), scoreOf(classifier, box));
   expectSameModelFromFile(classifier, {{{{"image", pixelsOf(box)}}, "box"}, {{{"image", pixelsOf(disc)}}, "disc"}});
+}
+
+TEST_F(ImageClassifier, TrainsOnACallersThreadOfASmallStack) {
+#ifdef __SANITIZE_ADDRESS__
+  constexpr std::size_t growth = 4;  // of the frames, which the address sanitizer pads
+#else
+  constexpr std::size_t growth = 1;
+#endif
+  const LabeledFiles images = drawn("train", 3).labeledImages();
+  for (const std::size_t stack : {growth * (std::size_t{64} << 10), growth * (std::size_t{128} << 10)}) {
+    const auto status = statusOfChild([&] {
+      double error = 1;
+      kembrik::Thread(
+          [&] {
+            const kembrik::ThreadLimit alone(1);  // so that all of the work falls to this thread
+            error = VxImageClassifier(images).trainingMetrics().classificationError();
+          },
+          stack)
+          .join();
+      return error == 0 ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0) << stack << " bytes of stack";
+  }
+}
+
+TEST_F(ImageClassifier, SaysThatMemoryRanOutAndInWhatWhereTheAddressSpaceRunsShort) {
+  if (!canLimitAddressSpace) GTEST_SKIP() << "The address sanitizer ends the process where memory runs out.";
+  const LabeledFiles images = drawn("train", 3).labeledImages();
+  for (const int megabytes : {2, 12, 24}) {
+    const auto status = statusOfChild([&] {
+      // One thread throughout, so that no team of threads is started as the limit falls.
+      const kembrik::ThreadLimit serial(1);
+      const ShortOfMemory shortage(static_cast<rlim_t>(megabytes) << 20);
+      try {
+        static_cast<void>(VxImageClassifier(images));
+      } catch (const QuenfoldError& error) {
+        const std::string_view message = error.what();
+        return message.starts_with("Memory ran out while the ") && !message.ends_with("the model was trained.") ? 1 : 2;
+      }
+      return 0;
+    });
+    if (megabytes == 2) {
+      EXPECT_EQ(status, 1) << "with the least room";
+    }
+    EXPECT_THAT(status, Optional(AnyOf(0, 1))) << megabytes << " MB to spare";
+  }
+}
+
+TEST_F(ImageClassifier, LetsAnotherThreadEndTheProcessWithItsStatusWhileItTrains) {
+  const LabeledFiles images = drawn("train", 3).labeledImages();
+  // oneDNN writes the kernels of its products during the first of them, so an exit then cannot be held back; this
+  // process has made its first product before its children are forked.
+  static_cast<void>(VxImageClassifier(images));
+  for (const int milliseconds : {5, 10, 15, 20, 30, 40, 50, 60, 80, 100}) {
+    const auto status = statusOfChild([&] {
+      std::thread([&] {
+        while (true) static_cast<void>(VxImageClassifier(images));
+      }).detach();
+      std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+      std::exit(7);
+      return 0;
+    });
+    EXPECT_EQ(status, 7) << "after " << milliseconds << " ms";
+  }
 }
 
 TEST_F(ImageClassifier, AugmentsOnlyTheTrainingImagesAndTheSameOnAnyNumberOfThreads) {

@@ -1,9 +1,11 @@
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <Kembrik/Files.hpp>
 #include <Kembrik/Log.hpp>
+#include <Kembrik/Parallel.hpp>
 #include <Kembrik/Random.hpp>
 #include <Optrel/Pictures.hpp>
 #include <PixmoraIO/ImageSource.hpp>
@@ -13,8 +15,10 @@
 
 #include "Models/ModelRoad.hpp"
 #include "Models/Tasks/ObjectDetection/ParameterConversion.hpp"
+#include "Support/Child.hpp"
 #include "Support/DrawnShapes.hpp"
 #include "Support/Outcomes.hpp"
+#include "Support/ShortOfMemory.hpp"
 #include "Support/TemporaryFolder.hpp"
 
 namespace quenfold::test {
@@ -134,6 +138,31 @@ TEST_F(ObjectDetector, FindsTheShapesWhereTheyAreAndAnswersAlikeOnEveryRoad) {
       detector,
       {{{{"image", pixelsOf(files[1])}}, detector.model().prediction({{"image", pixelsOf(files[1])}}).value}});
   EXPECT_THAT(model.prediction({{"image", pixelsOf(files[1])}}).scores, SizeIs(found[1].size()));
+}
+
+TEST_F(ObjectDetector, SaysThatMemoryRanOutAndInWhatWhereTheAddressSpaceRunsShort) {
+  if (!canLimitAddressSpace) GTEST_SKIP() << "The address sanitizer ends the process where memory runs out.";
+  // With little room to spare the network cannot be trained; with more, it may be, as the heap that earlier tests left
+  // may hold it. Either way, nothing crashes for want of room for the code that oneDNN writes, and no words of its
+  // own reach the user.
+  const DataSource images = source("train", 4);
+  for (const std::size_t megabytes : {1, 14, 24, 46, 66}) {
+    const auto status = statusOfChild([&] {
+      // One thread throughout, so that no team of threads is started as the limit falls.
+      const kembrik::ThreadLimit serial(1);
+      const ShortOfMemory shortage(static_cast<rlim_t>(megabytes) << 20);
+      try {
+        static_cast<void>(VxObjectDetector(images, Origin::center, {.batchSize = 2, .maxIterations = 2}));
+      } catch (const QuenfoldError& error) {
+        return std::string_view(error.what()).starts_with("Memory ran out while the detector") ? 1 : 2;
+      }
+      return 0;
+    });
+    if (megabytes == 1) {
+      EXPECT_EQ(status, 1) << "with the least room";
+    }
+    EXPECT_THAT(status, Optional(AnyOf(0, 1))) << megabytes << " MB to spare";
+  }
 }
 
 TEST_F(ObjectDetector, LoadsAnnotationsUnderAnyPropertyNamesAndThroughLinks) {

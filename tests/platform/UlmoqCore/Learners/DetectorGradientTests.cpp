@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <numeric>
 #include <vector>
 
@@ -8,6 +9,8 @@
 
 #include "Learners/Detection/Backpropagation.hpp"
 #include "Learners/Detection/Loss.hpp"
+#include "Support/Child.hpp"
+#include "Support/ShortOfMemory.hpp"
 
 namespace quenfold::ulmoq::detection {
 namespace {
@@ -112,6 +115,33 @@ TEST(DetectorGradients, PointTheSameWayInTheFastestPrecision) {
   const std::vector<float> one = gradientsOf(exact);
   const std::vector<float> other = gradientsOf(fast);
   EXPECT_GT(dot(one, other) / std::sqrt(dot(one, one) * dot(other, other)), 0.98);
+}
+
+TEST(DetectorGradients, SayThatMemoryRanOutWhereTheAddressSpaceLeavesNoRoomForThePass) {
+  if (!test::canLimitAddressSpace) GTEST_SKIP() << "The address sanitizer ends the process where memory runs out.";
+  // With little room to spare the pass cannot be made; with more, it may be. Either way, nothing crashes for want of
+  // room for the code that oneDNN writes for a step, nor fails in its words. The pass is for as many images as no
+  // other test's, so that its steps are written anew rather than found in a cache.
+  for (const std::size_t room :
+       {std::size_t{3} << 20, std::size_t{8} << 20, std::size_t{16} << 20, std::size_t{24} << 20}) {
+    const auto status = test::statusOfChild([&] {
+      DraftNetwork network = unevenNetwork();
+      const test::ShortOfMemory shortage(room);
+      try {
+        Backpropagation pass(network, 5, Precision::single, Normalization::measured);
+        pass.forward();
+      } catch (const std::bad_alloc&) {
+        return 0;
+      } catch (const std::exception&) {
+        return 1;
+      }
+      return 2;
+    });
+    if (room == std::size_t{3} << 20) {
+      EXPECT_EQ(status, 0) << "with the least room";
+    }
+    EXPECT_THAT(status, testing::Optional(testing::AnyOf(0, 2))) << room << " bytes to spare";
+  }
 }
 
 TEST(DraftNetwork, ExportsWhatItWasTrainedAs) {

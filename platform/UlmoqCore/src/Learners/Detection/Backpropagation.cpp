@@ -1,6 +1,8 @@
 #include "Learners/Detection/Backpropagation.hpp"
 
 #include <deque>
+#include <mutex>
+#include <new>
 #include <ranges>
 #include <unordered_map>
 #include <utility>
@@ -8,7 +10,9 @@
 
 #include <oneapi/dnnl/dnnl.hpp>
 
+#include <Kembrik/HeldAtExit.hpp>
 #include <Kembrik/Parallel.hpp>
+#include <Kembrik/Room.hpp>
 
 namespace quenfold::ulmoq::detection {
 namespace {
@@ -20,9 +24,19 @@ using Arguments = std::unordered_map<int, memory>;
 using Layout = memory::format_tag;
 using NumberType = memory::data_type;
 
+/// The address space to leave for making a step, beyond its tensors: oneDNN writes its code, and crashes rather than
+/// fails where it cannot map it. With this much left, no training of ours has crashed, whatever the limit.
+constexpr std::size_t stepRoom = std::size_t{4} << 20;
+
+/// `description` itself, once a limit on the address space is known to leave room for making its primitive.
+const dnnl::primitive_desc_base& roomFor(const dnnl::primitive_desc_base& description) {
+  if (!kembrik::hasRoomFor(stepRoom)) throw std::bad_alloc();
+  return description;
+}
+
 struct Step {
   Step(const dnnl::primitive_desc_base& description, Arguments given)
-      : primitive(description.get()), arguments(std::move(given)) {
+      : primitive(roomFor(description).get()), arguments(std::move(given)) {
     const dnnl::engine engine = arguments.begin()->second.get_engine();
     arguments.emplace(DNNL_ARG_SCRATCHPAD, memory(description.scratchpad_desc(), engine));
   }
@@ -46,6 +60,16 @@ dnnl::primitive_attr withOwnScratch() {
   dnnl::primitive_attr attributes;
   attributes.set_scratchpad_mode(dnnl::scratchpad_mode::user);
   return attributes;
+}
+
+/// What `work` gives, where oneDNN's running out of memory becomes `std::bad_alloc`.
+auto whereMemoryRunsOut(auto work) {
+  try {
+    return work();
+  } catch (const dnnl::error& error) {
+    if (error.status == dnnl_out_of_memory) throw std::bad_alloc();
+    throw;
+  }
 }
 
 memory::dim signedSize(std::size_t size) { return static_cast<memory::dim>(size); }
@@ -116,8 +140,10 @@ struct Backpropagation::Plan {
 
   void run(const Steps& steps) {
     const kembrik::ThreadLimit alone(1);
-    for (const Step& step : steps) step.primitive.execute(stream, step.arguments);
-    stream.wait();
+    whereMemoryRunsOut([&] {
+      for (const Step& step : steps) step.primitive.execute(stream, step.arguments);
+      stream.wait();
+    });
   }
 
   memory::dim images;
@@ -256,9 +282,13 @@ Backpropagation::Backpropagation(DraftNetwork& network, std::size_t images, Prec
                      .gradients = std::vector<float>(network.weights().size()),
                      .statistics = {network.statistics().begin(), network.statistics().end()}}) {
   const kembrik::ThreadLimit alone(1);  // steps are made for the number of threads that will run them
-  std::vector<Node*> results;
-  for (const Layer& layer : network.layers()) results.push_back(&plan_->addLayer(layer, results));
-  plan_->addOutput(network.layers().back(), *results.back());
+  static std::once_flag kind;
+  const kembrik::HeldAtExit call(kind);  // as oneDNN's exit handlers release the tables that it chooses steps from
+  whereMemoryRunsOut([&] {
+    std::vector<Node*> results;
+    for (const Layer& layer : network.layers()) results.push_back(&plan_->addLayer(layer, results));
+    plan_->addOutput(network.layers().back(), *results.back());
+  });
 }
 
 Backpropagation::Backpropagation(Backpropagation&&) noexcept = default;

@@ -19,7 +19,8 @@ enum class Normalization { measured, fixed };
 
 /// Runs a network forwards and backwards on a few images, with oneDNN.
 ///
-/// It keeps to the calling thread and only reads the network, so several can work on one network side by side.
+/// It keeps to the calling thread and only reads the network, so several can work on one network side by side. Making
+/// one and its passes throw `std::bad_alloc` where memory runs out.
 class Backpropagation {
  public:
   /// `network` must outlive this. Each pass uses the weights that it has at the time.

@@ -29,8 +29,10 @@ class TrainedDetector final : public TrainedModel {
       : detector_(std::make_shared<const ObjectDetector>(std::move(detector))),
         columns_(std::move(columns)),
         fields_{{"target", columns_.annotations}, {"features", List{columns_.image}}} {
-    fields_.setAll("training_", evaluate(training));
-    if (validation) fields_.setAll("validation_", evaluate(*validation));
+    whereMemoryRunsOut("the detector was evaluated", [&] {
+      fields_.setAll("training_", evaluate(training));
+      if (validation) fields_.setAll("validation_", evaluate(*validation));
+    });
   }
 
   [[nodiscard]] std::shared_ptr<const inferra::Predictor> predictor() const override { return detector_; }
@@ -104,8 +106,10 @@ ObjectDetector train(const Table& table, const std::optional<Table>& validation,
   if (validation) checkValidation(*validation, columns, examples.canvas());
 
   Progress progress("Training the detector", static_cast<std::size_t>(settings.steps));
-  return {labels, detection::trainNetwork(examples, labels.size(), settings,
-                                          [&](double loss) { progress.advance(1, fmt::format("loss {:.2f}", loss)); })};
+  return {labels, whereMemoryRunsOut("the detector's network was trained", [&] {
+            return detection::trainNetwork(examples, labels.size(), settings,
+                                           [&](double loss) { progress.advance(1, fmt::format("loss {:.2f}", loss)); });
+          })};
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <Kembrik/Parallel.hpp>
 #include <Kembrik/Random.hpp>
+#include <Kembrik/Room.hpp>
 #include <Optrel/Pictures.hpp>
 
 #include "Learners/DenseRows.hpp"
@@ -29,6 +30,8 @@ constexpr float varianceDamping = 0.1F;
 /// Tells apart the filters that start from equal patches.
 constexpr double startingNoise = 0.01;
 constexpr std::uint64_t seed = 1;
+/// What Eigen's solves need: they keep blocks of up to 128 KB each on the stack.
+constexpr std::size_t solveStack = std::size_t{1} << 20;
 
 /// A number of the pictures, evenly spread over the files, at the extractor's finest scale.
 std::vector<Raster> sampleOf(std::span<const URL> files) {
@@ -121,7 +124,10 @@ class Clustering {
              covariance.data());
     covariance /= static_cast<float>(patches.rowCount());
     covariance.diagonal().array() += varianceDamping;
-    return covariance.llt().solve(Eigen::MatrixXf::Identity(size, size));
+    Eigen::MatrixXf precision;
+    kembrik::withStackRoom(solveStack,
+                           [&] { precision = covariance.llt().solve(Eigen::MatrixXf::Identity(size, size)); });
+    return precision;
   }
 
   void deriveFilters() {

@@ -105,18 +105,25 @@ std::unique_ptr<TrainedModel> learnImageClassifier(const Parameters& arguments) 
   const auto imageColumn = arguments.get<std::string>("image_column_name");
   const std::vector<URL> files = imageFilesOf(training, imageColumn);
   const Classes classes = classesOf(training.column(target), target);
-  if (!extractor) extractor = std::make_shared<inferra::Nimbrel>(learnNimbrel(files));
+  if (!extractor) {
+    extractor = whereMemoryRunsOut("the filters of the images' features were learned",
+                                   [&] { return std::make_shared<inferra::Nimbrel>(learnNimbrel(files)); });
+  }
 
-  const RawVector<float> features = featuresOf(files, *extractor, variations);
+  const RawVector<float> features = whereMemoryRunsOut("the images' features were extracted",
+                                                       [&] { return featuresOf(files, *extractor, variations); });
   const DenseRows examples{features, extractor->count()};
-  const inferra::LinearModel weights = fitWeights(examples, classes, iterations);
+  const inferra::LinearModel weights = whereMemoryRunsOut("the classifier was fitted to the images' features",
+                                                          [&] { return fitWeights(examples, classes, iterations); });
   const auto ofOriginal = [&](std::size_t image) {
     return weights.probabilities(examples.row(image * (1 + variations.size())));
   };
 
   auto model = std::make_unique<TrainedImageClassifier>(imageColumn, target, extractor, weights, classes.labels);
-  model->record("training_", training.column(target), predictionsOf(files.size(), classes.labels, ofOriginal).chosen);
-  if (validation) aboutValidation([&] { model->record("validation_", *validation); });
+  whereMemoryRunsOut("the image classifier was evaluated", [&] {
+    model->record("training_", training.column(target), predictionsOf(files.size(), classes.labels, ofOriginal).chosen);
+    if (validation) aboutValidation([&] { model->record("validation_", *validation); });
+  });
   return model;
 }
 
