@@ -4,16 +4,16 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
-#include <limits>
 #include <mutex>
+#include <optional>
 #include <system_error>
 
 #include <omp.h>
 
 #include <Kembrik/Thread.hpp>
 
-#include "AddressSpace.hpp"
 #include "OwnThreads.hpp"
+#include "ThreadRoom.hpp"
 
 namespace quenfold::kembrik {
 namespace {
@@ -40,12 +40,14 @@ SleepingTeam& sleepingTeam() {
 void keep(SleepingTeam& team) {
   own::joinAsWorker();
   omp_set_dynamic(0);
-  // Where the address space is limited, as many as fit, which may be none.
-  const std::size_t room = threadsThatFit().value_or(std::numeric_limits<std::size_t>::max() - 1);
-  if (const auto threads = std::min(static_cast<std::size_t>(omp_get_num_procs()), room) + 1; threads > 1) {
+  // Where a limit binds, as many as there is room for, which may be none; they take it as a team's threads do.
+  const auto wanted = static_cast<std::size_t>(omp_get_num_procs());
+  const std::optional<std::size_t> granted = grantThreads(wanted);
+  if (const std::size_t threads = granted.value_or(wanted) + 1; threads > 1) {
 #pragma omp parallel num_threads(static_cast<int>(threads))
     if (omp_get_thread_num() > 0) own::joinAsWorker();
   }
+  threadsStarted(granted.value_or(0));
   std::unique_lock lock(team.mutex);
   team.released.wait(lock, [&] { return !team.wanted; });
   team.kept = false;
@@ -60,7 +62,7 @@ void followContention(bool contended, double now) {
     if (team.kept.load(std::memory_order_relaxed)) return;
     const std::scoped_lock lock(team.mutex);
     if (team.kept) return;
-    if (threadsThatFit().value_or(2) < 2) return;  // the keeper and one sleeper at least
+    if (threadRoom().value_or(2) < 2) return;  // the keeper and one sleeper at least
     team.wanted = true;
     team.kept = true;
     try {

@@ -13,14 +13,17 @@
 /// a thread that the system has set aside. Other processes and the caller's other threads are load alike; callers that
 /// are at work for the library at once share the idle processors evenly. A loop inside another parallel loop runs
 /// serially, and so does the thread of a forked child that forked, whose OpenMP workers stayed in the parent; threads
-/// that the child starts have teams of their own. Teams never have more threads than a limit on the address space
-/// leaves room for, since OpenMP ends the process when it cannot start one. If bodies throw, the loop stops early and
-/// its caller gets the exception of the lowest index, so the error does not depend on the number of threads.
+/// that the child starts have teams of their own. Teams never have more threads than the limits on the address space,
+/// on the user's processes and on the control group's tasks leave room for, since OpenMP ends the process when it
+/// cannot start one; callers that start teams at once share that room, down to their own threads alone. If bodies
+/// throw, the loop stops early and its caller gets the exception of the lowest index, so the error does not depend on
+/// the number of threads.
 namespace quenfold::kembrik {
 
 /// The most threads that a parallel loop started here may use, for sizing scratch space: the least of OpenMP's
 /// settings, the processors that the calling thread's teams run on (its CPU affinity, or OpenMP's places where OpenMP
-/// binds its threads), its control group's quota, and the threads that a limit on the address space leaves room for.
+/// binds its threads), its control group's quota, and the threads that the limits on the address space and on tasks
+/// leave room for.
 /// One inside a parallel loop, and in the thread of a forked child that forked. While the caller is at work for the
 /// library (`AtWork`) it may shrink but does not grow; it follows a set that grows when the caller next goes to work.
 [[nodiscard]] std::size_t threadCount();
