@@ -8,6 +8,7 @@
 #include <new>
 #include <set>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -142,7 +143,7 @@ bool leaveRoomFor(std::size_t threads) {
 /// Callers that have started and allocated go to work all at once, as a server's threads do, under a limit that leaves
 /// room for a few threads: each starts teams through a third-party library's loops and the library's own.
 int startTeamsAtOnce() {
-  constexpr int callers = 16;
+  constexpr int callers = 32;
   std::latch ready(callers + 1), go(1);
   std::atomic<int> done = 0;
   std::vector<std::thread> threads;
@@ -165,7 +166,8 @@ int startTeamsAtOnce() {
       if (std::ranges::count(visits, 3) == 1000) ++done;
     });
   ready.arrive_and_wait();
-  if (!leaveRoomFor(4)) return 1;
+  // Room for a few threads in all, where each caller alone would start that many.
+  if (!leaveRoomFor(std::min<std::size_t>(threadCount() - 1, 3))) return 1;
   go.count_down();
   for (std::thread& thread : threads) thread.join();
   return done == callers ? 0 : 2;
@@ -174,7 +176,7 @@ int startTeamsAtOnce() {
 TEST(ThreadRoom, CallersThatStartTeamsAtOnceShareTheRoomOfTheAddressSpace) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   if (!test::canLimitAddressSpace) GTEST_SKIP() << "The address sanitizer reserves more than any limit leaves.";
-  if (!testing::internal::InDeathTestChild() && threadCount() < 3) GTEST_SKIP() << "Too few processors.";
+  if (!testing::internal::InDeathTestChild() && threadCount() < 2) GTEST_SKIP() << "One thread is all there is.";
   EXPECT_EXIT(std::exit(startTeamsAtOnce()), testing::ExitedWithCode(0), "");
 }
 
@@ -205,10 +207,25 @@ int queueUnderALimit() {
   return 0;
 }
 
+/// Under a limit that leaves room for a few threads, fewer than a sleeping team needs, asks for one and then starts a
+/// team of that many: a sleeping team that would not be whole does not take their room.
+int sleepersUnderALimit() {
+  const std::size_t threads = std::min<std::size_t>(threadCount(), 3);
+  if (!leaveRoomFor(threads)) return 1;
+  followContention(true, 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const ThreadLimit limit(threads);
+  int members = 0;
+#pragma omp parallel reduction(+ : members)
+  members += 1;
+  return std::cmp_equal(members, threads) ? 0 : 2;
+}
+
 TEST(ThreadRoom, TheLibrarysOwnThreadsTakeTheRoomAsTeamsDo) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   if (!test::canLimitAddressSpace) GTEST_SKIP() << "The address sanitizer reserves more than any limit leaves.";
   EXPECT_EXIT(std::exit(queueUnderALimit()), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(std::exit(sleepersUnderALimit()), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
