@@ -10,8 +10,10 @@
 namespace quenfold::kembrik {
 
 /// How many more threads the process may start under both limits; nothing where neither binds. Every name is read under
-/// `root`, the folder that holds "proc" and "sys". Where the user's tasks are fewer than the limit by a thousand or
-/// more, by the tasks of the whole system, they are not counted one by one, and that judgement holds for a second.
+/// `root`, the folder that holds "proc" and "sys". Where even the tasks of the whole system are fewer than the user's
+/// limit by a thousand or more, the limit does not bind, and that judgement holds for a second; else the tasks of the
+/// user's other processes are counted at most every tenth of a second, and this process's own at each call. The groups
+/// of the system's own root that have a limit are found at the first call.
 [[nodiscard]] std::optional<std::size_t> tasksLeft(const std::string& root = "/");
 
 /// The tasks whose real user is `user`, by the status of each process under `root`'s "proc".
