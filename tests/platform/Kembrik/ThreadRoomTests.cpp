@@ -108,10 +108,11 @@ int workOnEveryRoad(std::size_t most) {
   return largest <= most ? 0 : 13;
 }
 
-/// As the user nobody where the process may change its user, limits the user's processes to those there are and
-/// `more`, and works on every road.
+/// As an ordinary user, limits the user's processes to those there are and `more`, and works on every road. Where the
+/// process may change its user, the user is one of its own, whose count no other process changes meanwhile.
 int workUnderALimitOnTheUsersProcesses(std::size_t more) {
-  if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 1;
+  const auto user = static_cast<uid_t>(60000 + ::getpid() % 5000);
+  if (::getuid() == 0 && (::setgid(user) != 0 || ::setuid(user) != 0)) return 1;
   const auto tasks = static_cast<rlim_t>(tasksOfUser(static_cast<unsigned>(::getuid())));
   const rlimit limit{tasks + more, tasks + more};
   if (::setrlimit(RLIMIT_NPROC, &limit) != 0) return 2;
