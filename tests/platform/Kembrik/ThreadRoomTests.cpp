@@ -113,10 +113,16 @@ int workOnEveryRoad(std::size_t most) {
 int workUnderALimitOnTheUsersProcesses(std::size_t more) {
   const auto user = static_cast<uid_t>(60000 + ::getpid() % 5000);
   if (::getuid() == 0 && (::setgid(user) != 0 || ::setuid(user) != 0)) return 1;
-  const auto tasks = static_cast<rlim_t>(tasksOfUser(static_cast<unsigned>(::getuid())));
-  const rlimit limit{tasks + more, tasks + more};
-  if (::setrlimit(RLIMIT_NPROC, &limit) != 0) return 2;
-  return workOnEveryRoad(more + 1);
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NPROC, &limit) != 0) return 2;
+  const rlim_t previous = limit.rlim_cur;
+  limit.rlim_cur = static_cast<rlim_t>(tasksOfUser(static_cast<unsigned>(::getuid()))) + more;
+  if (::setrlimit(RLIMIT_NPROC, &limit) != 0) return 3;
+  const int status = workOnEveryRoad(more + 1);
+  // The leak sanitizer starts a task of its own as the process ends.
+  limit.rlim_cur = previous;
+  ::setrlimit(RLIMIT_NPROC, &limit);
+  return status;
 }
 
 TEST(ThreadRoom, UnderALimitOnTheUsersProcessesWorkRunsOnTheThreadsThatFit) {
