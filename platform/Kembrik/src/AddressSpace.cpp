@@ -61,14 +61,20 @@ std::size_t threadsThatFit(std::size_t limit, std::size_t taken) {
   return (limit - taken) / 2 / bytesPerThread();
 }
 
-std::optional<std::size_t> threadsThatFit(const std::string& root) {
+std::optional<AddressSpaceUse> addressSpaceUse(const std::string& root) {
   rlimit limit{};
   if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return std::nullopt;
+  const auto bytes = static_cast<std::size_t>(limit.rlim_cur);
   std::ifstream statm(root + "proc/self/statm");
   std::size_t pages = 0;
-  if (!(statm >> pages)) return 0;
-  return threadsThatFit(static_cast<std::size_t>(limit.rlim_cur),
-                        pages * static_cast<std::size_t>(std::max(1L, ::sysconf(_SC_PAGESIZE))));
+  if (!(statm >> pages)) return AddressSpaceUse{bytes, bytes};
+  return AddressSpaceUse{bytes, pages * static_cast<std::size_t>(std::max(1L, ::sysconf(_SC_PAGESIZE)))};
+}
+
+std::optional<std::size_t> threadsThatFit(const std::string& root) {
+  const std::optional<AddressSpaceUse> use = addressSpaceUse(root);
+  if (!use) return std::nullopt;
+  return threadsThatFit(use->limit, use->taken);
 }
 
 }  // namespace quenfold::kembrik

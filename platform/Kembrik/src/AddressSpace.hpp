@@ -13,6 +13,16 @@ namespace quenfold::kembrik {
 /// GOMP_STACKSIZE, else the system's default for threads) and an allocator arena.
 [[nodiscard]] std::size_t bytesPerThread();
 
+/// A limit on the address space, and what the process takes of it, in bytes.
+struct AddressSpaceUse {
+  std::size_t limit;
+  std::size_t taken;
+};
+
+/// Nothing where there is no limit. The size of the address space is read from `root`'s "proc/self/statm"; where it
+/// cannot be read, all of the limit counts as taken.
+[[nodiscard]] std::optional<AddressSpaceUse> addressSpaceUse(const std::string& root = "/");
+
 /// How many more threads the process may start while half of what the limit leaves stays free for the work itself;
 /// nothing where there is no limit. The size of the address space is read from `root`'s "proc/self/statm"; where it
 /// cannot be read, none fit.

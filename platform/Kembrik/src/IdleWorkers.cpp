@@ -4,16 +4,16 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
-#include <limits>
 #include <mutex>
+#include <optional>
 #include <system_error>
 
 #include <omp.h>
 
 #include <Kembrik/Thread.hpp>
 
-#include "AddressSpace.hpp"
 #include "OwnThreads.hpp"
+#include "ThreadRoom.hpp"
 
 namespace quenfold::kembrik {
 namespace {
@@ -35,17 +35,24 @@ SleepingTeam& sleepingTeam() {
   return *team;
 }
 
+/// The sleepers that the team needs: with the keeper, a thread more than there are processors. Where a limit binds,
+/// the team is kept whole or not at all: it only makes the workers sleep sooner, and a part of it would take room that
+/// the teams that work may need without surely doing that.
+std::size_t sleepersNeeded() { return static_cast<std::size_t>(omp_get_num_procs()); }
+
 /// The body of the thread that keeps the team: one loop with a thread more than there are processors, whose workers
-/// then sleep in OpenMP's pool of this thread until it ends.
+/// then sleep in OpenMP's pool of this thread until it ends. Where a limit binds, they take the room as a team's
+/// threads do, and where it leaves too little for all of them, none start.
 void keep(SleepingTeam& team) {
   own::joinAsWorker();
   omp_set_dynamic(0);
-  // Where the address space is limited, as many as fit, which may be none.
-  const std::size_t room = threadsThatFit().value_or(std::numeric_limits<std::size_t>::max() - 1);
-  if (const auto threads = std::min(static_cast<std::size_t>(omp_get_num_procs()), room) + 1; threads > 1) {
-#pragma omp parallel num_threads(static_cast<int>(threads))
+  const std::size_t wanted = sleepersNeeded();
+  const std::optional<std::size_t> granted = grantThreads(wanted);
+  if (granted.value_or(wanted) == wanted) {
+#pragma omp parallel num_threads(static_cast<int>(wanted + 1))
     if (omp_get_thread_num() > 0) own::joinAsWorker();
   }
+  threadsStarted(granted.value_or(0));
   std::unique_lock lock(team.mutex);
   team.released.wait(lock, [&] { return !team.wanted; });
   team.kept = false;
@@ -60,7 +67,7 @@ void followContention(bool contended, double now) {
     if (team.kept.load(std::memory_order_relaxed)) return;
     const std::scoped_lock lock(team.mutex);
     if (team.kept) return;
-    if (threadsThatFit().value_or(2) < 2) return;  // the keeper and one sleeper at least
+    if (threadRoom().value_or(sleepersNeeded() + 1) < sleepersNeeded() + 1) return;  // the keeper and its team
     team.wanted = true;
     team.kept = true;
     try {

@@ -6,7 +6,10 @@
 #include <bit>
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -185,44 +188,92 @@ Spares& spares() {
   return spares;
 }
 
+constinit std::atomic<std::size_t> workers = 0;
+
+/// A thread's record while it runs. It is let go by a key's destructor rather than by that of a thread-local object,
+/// since the C library ends the process where it has no memory to note the latter; a key of the first few needs none.
+struct Entry {
+  Thread* record;
+  bool added;
+};
+
+void endEntry(void* data) {
+  const auto* entry = static_cast<const Entry*>(data);
+  Thread& record = *entry->record;
+  current = nullptr;
+  if (record.atWork.exchange(false) && record.slot < 0) --unslotted;
+  if (record.worker.load(std::memory_order_relaxed)) --workers;
+  releaseSlot(record);
+  if (entry->added) registry().remove(record);
+  try {
+    spares().give(record);
+  } catch (...) {  // memory ran out: the record is not reused
+  }
+  delete entry;
+}
+
+pthread_key_t entryKey() {
+  static const pthread_key_t key = [] {
+    pthread_key_t made{};
+    if (const int code = ::pthread_key_create(&made, endEntry); code != 0)
+      throw std::system_error(code, std::generic_category(), "The threads of the library cannot be followed");
+    return made;
+  }();
+  return key;
+}
+
+/// Throws `std::bad_alloc` where memory runs out for the record, and leaves nothing behind.
 Thread& mine() {
   if (current != nullptr) return *current;
-  struct Entry {
-    Entry() : record(spares().take()), added(::pthread_getcpuclockid(::pthread_self(), &record.clock) == 0) {
-      record.id = static_cast<int>(::gettid());
-      if (added) registry().add(record);
-    }
-    ~Entry() {
-      current = nullptr;
-      if (record.atWork.exchange(false) && record.slot < 0) --unslotted;
-      releaseSlot(record);
-      if (added) registry().remove(record);
-      spares().give(record);
-    }
-    Thread& record;
-    bool added;
-  };
-  static thread_local Entry entry;
-  current = &entry.record;
-  return entry.record;
+  const pthread_key_t key = entryKey();
+  auto entry = std::make_unique<Entry>();
+  Thread& record = spares().take();
+  entry->record = &record;
+  entry->added = ::pthread_getcpuclockid(::pthread_self(), &record.clock) == 0;
+  record.id = static_cast<int>(::gettid());
+  try {
+    if (entry->added) registry().add(record);
+  } catch (...) {
+    spares().give(record);
+    throw;
+  }
+  if (::pthread_setspecific(key, entry.get()) != 0) {
+    if (entry->added) registry().remove(record);
+    spares().give(record);
+    throw std::bad_alloc();
+  }
+  static_cast<void>(entry.release());  // the key's destructor owns it now
+  current = &record;
+  return record;
 }
 
 }  // namespace
 
-void joinAsWorker(const Thread* master) {
-  static thread_local const Thread* joined = nullptr;
-  static thread_local bool hasJoined = false;
+void joinAsWorker(const Thread* master) noexcept {
+  static constinit thread_local const Thread* joined = nullptr;
+  static constinit thread_local bool hasJoined = false;
   if (hasJoined && joined == master) return;
+  Thread* record = nullptr;
+  try {
+    record = &mine();
+  } catch (...) {  // memory ran out: the thread's time counts as load until it joins
+    return;
+  }
   hasJoined = true;
   joined = master;
-  Thread& record = mine();
-  record.master.store(master, std::memory_order_relaxed);
-  record.worker.store(true, std::memory_order_relaxed);
+  record->master.store(master, std::memory_order_relaxed);
+  if (!record->worker.exchange(true, std::memory_order_relaxed)) ++workers;
 }
 
+std::size_t workerCount() { return workers.load(std::memory_order_relaxed); }
+
 void enterWork() {
-  if (depth++ > 0) return;
-  Thread& record = mine();
+  if (depth > 0) {
+    ++depth;
+    return;
+  }
+  Thread& record = mine();  // where it throws, the thread is not at work
+  ++depth;
   if (record.worker.load(std::memory_order_relaxed)) return;
   if (record.slot.load(std::memory_order_relaxed) < 0) takeSlot(record);
   if (record.slot.load(std::memory_order_relaxed) < 0) ++unslotted;
@@ -281,6 +332,7 @@ void resumeAfterFork(bool inChild) {
       if (std::cmp_not_equal(index, slot)) owners[index].store(nullptr);
     slots.store(slot < 0 ? 0 : std::uint64_t{1} << slot);
     unslotted.store(survivor != nullptr && slot < 0 && survivor->atWork.load() ? 1 : 0);
+    workers.store(survivor != nullptr && survivor->worker.load() ? 1 : 0);
   }
   registry().unlock();
   spares().unlock();

@@ -15,8 +15,12 @@ namespace quenfold::kembrik::own {
 struct Thread;
 
 /// Marks the calling thread as a worker of a team of `master`'s, which is the library's while `master` is at work for
-/// it; with no master, as a worker of the library's own for the rest of its life.
-void joinAsWorker(const Thread* master = nullptr);
+/// it; with no master, as a worker of the library's own for the rest of its life. Where memory runs out for its record,
+/// the thread stays unmarked, and is marked at its next call.
+void joinAsWorker(const Thread* master = nullptr) noexcept;
+
+/// How many threads that were marked as workers run now.
+[[nodiscard]] std::size_t workerCount();
 
 /// Marks the calling thread as at work for the library until as many `leaveWork` calls; nests.
 void enterWork();

@@ -8,6 +8,7 @@
 #include <exception>
 #include <limits>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -22,12 +23,12 @@
 #include <Kembrik/Parallel.hpp>
 #include <Kembrik/Thread.hpp>
 
-#include "AddressSpace.hpp"
 #include "IdleProcessors.hpp"
 #include "IdleWorkers.hpp"
 #include "OwnThreads.hpp"
 #include "ProcessorLoad.hpp"
 #include "ProcessorQuota.hpp"
+#include "ThreadRoom.hpp"
 
 namespace quenfold::kembrik {
 namespace {
@@ -105,11 +106,11 @@ std::size_t settingsAllow() {
                                              : static_cast<std::size_t>(std::max(1, allowed));
 }
 
-/// The most threads of a team that this thread starts now, where the address space is limited: those of its pool and
-/// as many more as fit.
+/// The most threads of a team that this thread starts now, where the address space or the number of tasks is limited:
+/// those of its pool and as many more as there is room for.
 std::size_t teamThatFits(std::size_t threads) {
   if (threads <= poolSize) return threads;
-  const std::optional<std::size_t> room = threadsThatFit();
+  const std::optional<std::size_t> room = threadRoom();
   return room ? std::min(threads, poolSize + *room) : threads;
 }
 
@@ -169,8 +170,8 @@ void awaitEnd(const std::vector<int>& ids) {
     std::this_thread::sleep_for(std::chrono::microseconds(100));
 }
 
-/// Around a fork, the locks of the load's judgement, of the sleeping team and of the registry of threads are held, so
-/// that the child finds them free; a child forgets the threads that stayed behind.
+/// Around a fork, the locks of the load's judgement, of the sleeping team, of the room for threads and of the registry
+/// of threads are held, so that the child finds them free; a child forgets the threads that stayed behind.
 ///
 /// First, the forking thread's pool is let go where it is not in a team, so that a child's teams, its caller's own
 /// included, start workers of their own instead of waiting for the parent's; the parent's next team starts its workers
@@ -189,11 +190,13 @@ void prepareFork() {
   if (poolReleased) poolSize = 1;
   idleProcessors().lock();
   prepareSleepersForFork();
+  prepareRoomForFork();
   own::prepareFork();
 }
 
 void resumeInParent() {
   own::resumeAfterFork(false);
+  resumeRoomAfterFork(false);
   resumeSleepersAfterFork(false);
   idleProcessors().unlock();
 }
@@ -202,8 +205,27 @@ void resumeInChild() {
   poolLost = !poolReleased;
   poolSize = 1;
   own::resumeAfterFork(true);
+  resumeRoomAfterFork(true);
   resumeSleepersAfterFork(true);
   idleProcessors().unlock();
+}
+
+/// The size of the team of at most `threads` that this thread may start now: those of its pool and as many more as it
+/// is granted. Where a limit binds, the new threads start here, in a team that does nothing, so that what they take is
+/// seen before the room that was granted to them is given back, and the callers that judge the room next do not count
+/// on it.
+std::size_t growTeam(std::size_t threads) {
+  if (threads <= poolSize || omp_in_parallel()) return threads;
+  const std::optional<std::size_t> granted = grantThreads(threads - poolSize);
+  if (!granted) return threads;
+  std::size_t team = poolSize + *granted;
+  try {
+    if (*granted > 0) enlist(team);
+  } catch (const std::bad_alloc&) {  // no memory for the master's record: the team stays as it was
+    team = poolSize;
+  }
+  threadsStarted(*granted);
+  return team;
 }
 
 void watchForks() {
@@ -251,7 +273,7 @@ std::size_t threadIndex() { return currentThreadIndex; }
 
 void parallelFor(std::size_t count, FunctionRef<void(std::size_t)> body) {
   const AtWork atWork;
-  const std::size_t threads = count > 1 ? teamThatFits(freeThreadCount()) : 1;
+  const std::size_t threads = count > 1 ? growTeam(freeThreadCount()) : 1;
   if (threads == 1) {
     const Membership alone(0, count > 1);
     for (std::size_t index = 0; index < count; ++index) body(index);
@@ -299,15 +321,15 @@ ThreadLimit::ThreadLimit(std::size_t threads)
   ++limits;
   omp_set_dynamic(0);
   apply(threads);
-  // Where the address space is limited, the pool is filled here, where it is judged what fits, before a third-party
-  // library starts its own teams.
-  if (threads_ > poolSize && threadsThatFit()) enlist(threads_);
+  // Where a limit binds, the pool is filled here, where the room is granted, before a third-party library starts its
+  // own teams.
+  if (threads_ > poolSize) apply(growTeam(threads_));
 }
 
 std::size_t ThreadLimit::follow(std::size_t most) {
   const std::size_t threads = teamThatFits(shareOf(std::min(most, bound_)));
   if (threads != threads_ || !followed_) {
-    apply(threads);
+    apply(growTeam(threads));
     enlist(threads_);
     followed_ = true;
   }

@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 #include <soxr.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 
 #include <Kembrik/Parallel.hpp>
 #include <Zonvex/AudioFileAnalyzer.hpp>
@@ -22,6 +24,19 @@ constexpr std::size_t framesOfChunk = 4096;
 constexpr std::size_t samplesOfStep = 1 << 16;
 constexpr auto windowLength = static_cast<std::int64_t>(SoundFeatures::windowLength);
 constexpr double analysisRate = SoundFeatures::sampleRate;
+/// The address space that the resampler may map in one call, with a wide margin: its filters and buffers take about a
+/// megabyte at any rate. It does not check its allocations, and crashes where one fails.
+constexpr std::size_t resamplerRoom = std::size_t{16} << 20;
+
+/// Throws `std::bad_alloc` where a limit on the address space leaves less than `resamplerRoom` to map, which is
+/// reserved for a moment, inaccessible, to tell.
+void expectRoomForResampler() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return;
+  void* probe = ::mmap(nullptr, resamplerRoom, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (probe == MAP_FAILED) throw std::bad_alloc();
+  ::munmap(probe, resamplerRoom);
+}
 
 /// Changes the rate of one channel, a piece at a time.
 class Resampler {
@@ -31,6 +46,7 @@ class Resampler {
     const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
     const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
     soxr_error_t error = nullptr;
+    expectRoomForResampler();
     resampler_ = soxr_create(from, analysisRate, 1, &error, &io, &quality, &runtime);
     if (error != nullptr) {
       soxr_delete(resampler_);
@@ -52,6 +68,7 @@ class Resampler {
       const std::size_t offered = std::min(input.size() - consumed, framesOfStep);
       output_.resize(static_cast<std::size_t>(std::ceil(static_cast<double>(offered) * ratio_)) + 256);
       std::size_t taken = 0, given = 0;
+      expectRoomForResampler();
       const soxr_error_t error = soxr_process(resampler_, flushes ? nullptr : input.data() + consumed, offered, &taken,
                                               output_.data(), output_.size(), &given);
       if (error != nullptr) throw KBError(std::string("Resampling failed: ") + error + ".");

@@ -5,7 +5,9 @@
 #include <Kembrik/Synchronization.hpp>
 #include <Zonvex/AudioFileAnalyzer.hpp>
 
+#include "Support/Child.hpp"
 #include "Support/Outcomes.hpp"
+#include "Support/ShortOfMemory.hpp"
 #include "Support/SoundFiles.hpp"
 #include "Support/TemporaryFolder.hpp"
 
@@ -115,6 +117,35 @@ TEST(AudioFileAnalyzer, ReportsAFileThatFailsMidwayAndCallsBackOnItsOwnThread) {
   EXPECT_THAT(collector->results(), Not(IsEmpty()));
   ASSERT_EQ(collector->errors().size(), 1);
   EXPECT_THAT(collector->errors()[0].what(), AllOf(HasSubstr(path), HasSubstr("cannot be read after frame")));
+}
+
+TEST(AudioFileAnalyzer, SaysThatMemoryRanOutWhereTheAddressSpaceLeavesTheResamplerNoRoom) {
+  if (!test::canLimitAddressSpace) GTEST_SKIP() << "The address sanitizer ends the process where memory runs out.";
+  const test::TemporaryFolder folder;
+  // The resampler crashes where it cannot map its buffers, which take about half a megabyte; the child's status tells.
+  for (const int rate : {8000, 44100}) {
+    const std::string path = test::writeSound(folder / "tone.wav", test::tone(440, 2 * rate, rate), rate);
+    for (std::size_t room = 0; room <= (std::size_t{1} << 20); room += 64 << 10) {
+      const auto status = test::statusOfChild([&] {
+        ZVAudioFileAnalyzer analyzer(path);
+        auto collector = std::make_shared<ZVResultsCollector>();
+        analyzer.addRequest(std::make_shared<ZVCreateFeaturePrintRequest>(), collector);
+        bool didReachEnd = true;
+        {
+          const test::ShortOfMemory shortage(room);
+          didReachEnd = analyzer.analyze();
+        }
+        const std::vector<KBError> errors = collector->errors();
+        if (didReachEnd) return errors.empty() ? 0 : 1;
+        if (errors.size() != 1) return 2;
+        return std::string(errors[0].what()).find("Memory ran out while " + path + " was analysed.") !=
+                       std::string::npos
+                   ? 0
+                   : 3;
+      });
+      EXPECT_EQ(status, 0) << rate << " Hz, " << (room >> 10) << " kB of room";
+    }
+  }
 }
 
 TEST(AudioFileAnalyzer, RefusesWhatItCannotAnalyse) {

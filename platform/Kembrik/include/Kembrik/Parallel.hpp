@@ -15,17 +15,20 @@
 /// serially. A thread that forks outside a team lets its OpenMP workers go first, so that the child's teams, its
 /// caller's own included, start their own, and its own next team starts them anew; the thread of a child that was
 /// forked inside a team (or from such a child) runs its loops serially, since OpenMP's workers stayed in the parent.
-/// Threads that a child starts have teams of their own. Teams never have more threads than a limit on the address space
-/// leaves room for, since OpenMP ends the process when it cannot start one. If bodies throw, the loop stops early and
-/// its caller gets the exception of the lowest index, so the error does not depend on the number of threads.
+/// Threads that a child starts have teams of their own. Teams never have more threads than the limits on the address
+/// space, on the user's processes and on the control group's tasks leave room for, since OpenMP ends the process when
+/// it cannot start one; callers that start teams at once share that room, down to their own threads alone. If bodies
+/// throw, the loop stops early and its caller gets the exception of the lowest index, so the error does not depend on
+/// the number of threads.
 namespace quenfold::kembrik {
 
 /// The most threads that a parallel loop started here may use, for sizing scratch space: the least of OpenMP's
 /// settings (the environment's, or what the calling thread's caller set, whenever it set it), the processors that the
 /// calling thread's teams run on (its CPU affinity, or OpenMP's places where OpenMP binds its threads), its control
-/// group's quota, and the threads that a limit on the address space leaves room for. One inside a parallel loop, and in
-/// the thread of a forked child that was forked inside a team. While the caller is at work for the library (`AtWork`)
-/// it may shrink but does not grow; it follows a set that grows when the caller next goes to work.
+/// group's quota, and the threads that the limits on the address space and on tasks leave room for. One inside a
+/// parallel loop, and in the thread of a forked child that was forked inside a team. While the caller is at work for
+/// the library (`AtWork`) it may shrink but does not grow; it follows a set that grows when the caller next goes to
+/// work.
 [[nodiscard]] std::size_t threadCount();
 
 /// How many threads a parallel loop started now uses: the caller's share of the idle processors, at most

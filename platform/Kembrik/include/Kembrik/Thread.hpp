@@ -7,8 +7,9 @@ namespace quenfold::kembrik {
 
 /// A thread of the library's own. Its stack is `stackBytes` rather than the system's default for threads (often 8 MB,
 /// all of it reserved against a limit on the address space), which is room enough for the decoders and numerics that
-/// the library runs on it. It is joined by `join`, or else when it is destroyed; an exception that leaves `body` ends
-/// the process, as with `std::thread`. Not to be shared between threads.
+/// the library runs on it. It is one of the library's workers (`enlistAsWorker`) from its start. It is joined by
+/// `join`, or else when it is destroyed; an exception that leaves `body` ends the process, as with `std::thread`. Not
+/// to be shared between threads.
 class Thread {
  public:
   /// The stack of a thread that nothing else asks for.
@@ -16,7 +17,9 @@ class Thread {
 
   /// No thread.
   Thread() = default;
-  /// Starts `body` on a new thread. Throws `std::system_error` where the system has no thread to give.
+  /// Starts `body` on a new thread, which takes its share of the room that limits on the address space and on tasks
+  /// leave, as a team's threads do. Throws `std::system_error` where the system has no thread to give or those limits
+  /// leave no room for one.
   explicit Thread(std::function<void()> body, std::size_t stackBytes = defaultStackBytes);
   /// Takes `other`'s thread, which leaves it with none.
   Thread(Thread&& other) noexcept;
