@@ -74,7 +74,8 @@ TEST(TableFiles, SkippedLinesAreReportedOnStandardOutput) {
     return test::outputOf(
         [&] { uq_v1_release(uq_v1_tabra_read_csv(folder.write("a.csv", text).c_str(), nullptr, nullptr)); });
   };
-  EXPECT_THAT(outputFor("a,b\n1\n"), testing::StartsWith("Skipped 1 malformed line of '" + folder / "a.csv': line 2."));
+  EXPECT_THAT(outputFor("a,b\n1\n"),
+              testing::StartsWith("Skipped 1 malformed line of '" + folder / "a.csv': line 2 (1 field, too few)."));
   EXPECT_EQ(outputFor("a,b\n1,2\n"), "");
 }
 

@@ -20,10 +20,14 @@ struct Reading {
 
 /// Small enough for a chunk's text and cells to stay in a processor's cache.
 inline constexpr std::uint64_t defaultChunkSize = std::uint64_t{1} << 20;
+/// How many bytes a chunk holds at least for each column, by default. Each column takes some memory in each chunk,
+/// which the chunk's text then outweighs, however wide the table.
+inline constexpr std::uint64_t leastChunkBytesPerColumn = 256;
 
-/// Reads delimited text in parallel, as docs/table-files.md describes. No value depends on `chunkSize`.
-/// What is thrown names the file.
+/// Reads delimited text in parallel, as docs/table-files.md describes. No value depends on `chunkSize`, which is by
+/// default `defaultChunkSize`, or `leastChunkBytesPerColumn` for each column if that is more. What is thrown names
+/// the file.
 [[nodiscard]] Reading read(const std::string& path, const Options& options = {},
-                           std::uint64_t chunkSize = defaultChunkSize);
+                           std::optional<std::uint64_t> chunkSize = std::nullopt);
 
 }  // namespace quenfold::ulmoq::csv
