@@ -173,6 +173,28 @@ TEST_F(Csv, SplitsALineNoFurtherThanOneFieldBeyondARow) {
   }
 }
 
+TEST_F(Csv, SaysWhichColumnsOfTextsHoldNumbersWithADecimalComma) {
+  const std::string file = "of '" + folder / "table.csv" + "' ";
+  const std::pair<std::string, Parameters> semicolons{"a;b;c;d\n5,1;x;-0,25e3;7\n4,9;y;NA;8\n", {{"delimiter", ";"}}};
+  for (const auto& [text, options, notice] : std::initializer_list<std::tuple<std::string, Parameters, std::string>>{
+           {semicolons.first, semicolons.second,
+            "The columns 'a', 'c' " + file +
+                "are read as texts, since they hold numbers written with a decimal comma, such as '5,1', and only a "
+                "point marks decimals."},
+           {"mass,n\n\"3,750\",1\n4100,2\n,3\n",
+            {},
+            "The column 'mass' " + file +
+                "is read as text, since it holds numbers written with a decimal comma, such as '3,750', and only a "
+                "point marks decimals."},
+           {"b;c;d;e\n1,2,3;,5;5,;1.5\n1;1;1;2,5\n", {{"delimiter", ";"}}, ""},
+           {"a;b;c\n5,1;x;\"7\"\n4,9;7,5;\"8\"\n", {{"delimiter", ";"}, {"output_columns", List{"b", "c"}}}, ""},
+       }) {
+    const csv::Reading reading = read(text, options);
+    EXPECT_EQ(reading.decimalCommaNotice.value_or(""), notice) << text;
+    EXPECT_EQ(reading.table.column(reading.table.names().front()).type(), Type::text) << text;
+  }
+}
+
 TEST_F(Csv, RefusesBadFilesAndOptions) {
   const std::initializer_list<Case> cases{
       {"", "table.csv': It is empty"},

@@ -12,6 +12,7 @@
 #include "Formats/Csv/Converter.hpp"
 #include "Formats/Csv/Layout.hpp"
 #include "Formats/TextFiles.hpp"
+#include "Tables/Conversion.hpp"
 
 namespace quenfold::ulmoq::csv {
 namespace {
@@ -97,12 +98,15 @@ class Reader {
     // Columns without a present cell are all alike, and share their cells, so that a wide file of empty fields takes
     // little more memory than the names.
     std::optional<Column> missing;
+    std::vector<std::pair<std::string, std::string>> decimalCommas;  // the column's name, and an example
     for (const std::size_t position : positions_) {
       Column column = std::move(converters_.front()).finish(ranges_);
       converters_.pop_front();
       if (column.type() == Type::undefined) column = missing ? *missing : *(missing = std::move(column));
+      if (auto example = decimalCommaExample(column)) decimalCommas.emplace_back(layout_.names[position], *example);
       reading.table.add(std::move(layout_.names[position]), std::move(column));
     }
+    reading.decimalCommaNotice = decimalCommaNotice(decimalCommas);
     return reading;
   }
 
@@ -177,6 +181,19 @@ class Reader {
       named.push_back(fmt::format("line {} ({})", numbers[index], faultOf(faults[index], width)));
     return fmt::format("Skipped {} malformed line{} of '{}': {}{}. {}", count, count == 1 ? "" : "s", file_.path(),
                        fmt::join(named, ", "), count > named.size() ? " and others" : "", rule);
+  }
+
+  std::optional<std::string> decimalCommaNotice(const std::vector<std::pair<std::string, std::string>>& columns) const {
+    if (columns.empty()) return std::nullopt;
+    std::vector<std::string> names;
+    for (std::size_t index = 0; index < std::min(columns.size(), mostNamed); ++index)
+      names.push_back(fmt::format("'{}'", columns[index].first));
+    const bool isOne = columns.size() == 1;
+    return fmt::format(
+        "The column{} {}{} of '{}' {} read as text{}, since {} numbers written with a decimal comma, such as "
+        "'{}', and only a point marks decimals.",
+        isOne ? "" : "s", fmt::join(names, ", "), columns.size() > names.size() ? " and others" : "", file_.path(),
+        isOne ? "is" : "are", isOne ? "" : "s", isOne ? "it holds" : "they hold", columns.front().second);
   }
 
   std::optional<std::string> namesNotice() const {

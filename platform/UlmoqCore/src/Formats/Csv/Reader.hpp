@@ -16,6 +16,9 @@ struct Reading {
   /// If names of the columns read were not valid UTF-8, a sentence that says which and what they are now. The user
   /// must get to see it too.
   std::optional<std::string> namesNotice;
+  /// If columns of texts hold only numbers written with a decimal comma, a sentence that names them and says so. The
+  /// user must get to see it as well.
+  std::optional<std::string> decimalCommaNotice;
 };
 
 /// Small enough for a chunk's text and cells to stay in a processor's cache.
