@@ -68,7 +68,7 @@ TEST(TableFiles, AFailedWriteLeavesWhatWasThere) {
   }
 }
 
-TEST(TableFiles, SkippedLinesAreReportedOnStandardOutput) {
+TEST(TableFiles, SkippedLinesAndNumbersWithADecimalCommaAreReportedOnStandardOutput) {
   const test::TemporaryFolder folder;
   const auto outputFor = [&](std::string_view text) {
     return test::outputOf(
@@ -76,6 +76,8 @@ TEST(TableFiles, SkippedLinesAreReportedOnStandardOutput) {
   };
   EXPECT_THAT(outputFor("a,b\n1\n"),
               testing::StartsWith("Skipped 1 malformed line of '" + folder / "a.csv': line 2 (1 field, too few)."));
+  EXPECT_THAT(outputFor("a\n\"5,1\"\n"),
+              testing::StartsWith("The column 'a' of '" + folder / "a.csv' is read as text"));
   EXPECT_EQ(outputFor("a,b\n1,2\n"), "");
 }
 
