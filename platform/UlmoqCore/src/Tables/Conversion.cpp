@@ -63,7 +63,8 @@ Column converted(const Column& column, Type type, OnFailure onFailure) {
 }
 
 std::optional<std::string> decimalCommaExample(const Column& column) {
-  if (column.type() != Type::text) return std::nullopt;
+  // Most columns of texts hold no comma at all, which one glance over their bytes tells.
+  if (column.type() != Type::text || column.pool().bytes().find(',') == std::string_view::npos) return std::nullopt;
   std::optional<std::string> example;
   for (std::size_t row = 0; row < column.size(); ++row) {
     if (column.isMissing(row)) continue;
