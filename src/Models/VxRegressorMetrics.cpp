@@ -8,16 +8,15 @@ namespace {
 
 /// A missing cell is refused like one that does not convert: any stand-in for it would falsify the metrics.
 std::vector<double> numbersOf(const VxDataTable& table, const std::string& name, const std::string& role) {
+  const std::string refusal = "Value of " + role + " cannot be converted to doubles";
   const auto numbers = VxUntypedColumn::doubles(table[name]).doubles();
-  if (!numbers)
-    throw QuenfoldError::generic("Value of " + role + " in column '" + name + "' cannot be converted to doubles");
+  if (!numbers) throw QuenfoldError::generic(refusal + " (column '" + name + "').");
   std::vector<double> values;
   values.reserve(static_cast<std::size_t>(numbers->count()));
   for (std::int64_t row = 0; row < numbers->count(); ++row) {
     const std::optional<double> value = numbers->element(row);
     if (!value)
-      throw QuenfoldError::generic("Value of " + role + " in row " + std::to_string(row) + " of column '" + name +
-                                   "' is missing, so it cannot be converted to doubles");
+      throw QuenfoldError::generic(refusal + ": row " + std::to_string(row) + " of column '" + name + "' is missing.");
     values.push_back(*value);
   }
   return values;

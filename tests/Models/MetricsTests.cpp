@@ -126,11 +126,11 @@ TEST(RegressorMetrics, ComeFromATableWithoutMissingCells) {
     return messageOf<QuenfoldError>([&] { return VxRegressorMetrics::__evaluation(data, targets, predictions); });
   };
   EXPECT_EQ(refusal(table, "gaps", "absent"),
-            "Value of targets in row 1 of column 'gaps' is missing, so it cannot be converted to doubles");
+            "Value of targets cannot be converted to doubles: row 1 of column 'gaps' is missing.");
   EXPECT_EQ(refusal(table, "truth", "gaps"),
-            "Value of predictions in row 1 of column 'gaps' is missing, so it cannot be converted to doubles");
+            "Value of predictions cannot be converted to doubles: row 1 of column 'gaps' is missing.");
   EXPECT_EQ(refusal(table, "truth", "absent"),
-            "Value of predictions in column 'absent' cannot be converted to doubles");
+            "Value of predictions cannot be converted to doubles (column 'absent').");
   EXPECT_EQ(refusal(table[table["truth"] > 9], "truth", "guess"),
             "There are no targets or predictions to calculate the regressor metrics");
   EXPECT_EQ(messageOf([] { return _MetricUtilities::rmse({1, 2}, {1}); }),
