@@ -7,11 +7,19 @@ namespace quenfold {
 namespace {
 
 /// A missing cell is refused like one that does not convert: any stand-in for it would falsify the metrics.
-std::vector<double> numbersOf(const VxUntypedColumn& column, const std::string& role) {
-  const auto numbers = VxUntypedColumn::doubles(column).doubles();
-  if (!numbers || numbers->dropMissing().count() != numbers->count())
-    throw QuenfoldError::generic("Value of " + role + " cannot be converted to doubles");
-  return {numbers->begin(), numbers->end()};
+std::vector<double> numbersOf(const VxDataTable& table, const std::string& name, const std::string& role) {
+  const std::string refusal = "Value of " + role + " cannot be converted to doubles";
+  const auto numbers = VxUntypedColumn::doubles(table[name]).doubles();
+  if (!numbers) throw QuenfoldError::generic(refusal + " (column '" + name + "').");
+  std::vector<double> values;
+  values.reserve(static_cast<std::size_t>(numbers->count()));
+  for (std::int64_t row = 0; row < numbers->count(); ++row) {
+    const std::optional<double> value = numbers->element(row);
+    if (!value)
+      throw QuenfoldError::generic(refusal + ": row " + std::to_string(row) + " of column '" + name + "' is missing.");
+    values.push_back(*value);
+  }
+  return values;
 }
 
 }  // namespace
@@ -21,8 +29,8 @@ VxRegressorMetrics::VxRegressorMetrics(double maximumError, double rootMeanSquar
 
 VxRegressorMetrics VxRegressorMetrics::__evaluation(const VxDataTable& table, const std::string& targetColumn,
                                                     const std::string& predictionColumn) {
-  const std::vector<double> targets = numbersOf(table[targetColumn], "targets");
-  const std::vector<double> predictions = numbersOf(table[predictionColumn], "predictions");
+  const std::vector<double> targets = numbersOf(table, targetColumn, "targets");
+  const std::vector<double> predictions = numbersOf(table, predictionColumn, "predictions");
   const auto maximumError = _MetricUtilities::maximumError(targets, predictions);
   if (!maximumError)
     throw QuenfoldError::generic("There are no targets or predictions to calculate the regressor metrics");

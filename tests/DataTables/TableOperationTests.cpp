@@ -124,6 +124,15 @@ TEST(Reshaping, PacksAndUnpacks) {
   EXPECT_TRUE(same(records.unpack("p", {}, {}, {{"b"}}), table[{"b"}]));
   EXPECT_TRUE(same(lists.unpack("p", {{Kind::double_}}, {{1}}), {{"1", {1.0, 0.0}}}));
 
+  // A filter that leaves no rows leaves the chain whole, as expanding does.
+  const VxUntypedColumn none = table["b"] > 9;
+  const VxDataTable some = table.pack({"a"}, "p", VxDataTable::PackType::dictionary);
+  EXPECT_THAT(some[none].unpack("p").columnNames(), ElementsAre("b"));
+  EXPECT_EQ(some[none].unpack("p").size(), (VxDataTable::Size{0, 1}));
+  EXPECT_THAT(records[none].unpack("p", {}, {}, {{"b", "a"}}).columnNames(), ElementsAre("b", "a"));
+  EXPECT_EQ(lists[none].unpack("p", {{Kind::int_}}, {{1}}).size(), (VxDataTable::Size{0, 1}));
+  EXPECT_EQ(reasonOf(records[none].unpack("p", {{Kind::int_}})), "(valid)");
+
   EXPECT_EQ(reasonOf(records.unpack("p", {}, {{0}})),
             "Index subset specified on non-Sequence typed column. Column 'p' is of type 'Dictionary'");
   EXPECT_EQ(reasonOf(lists.unpack("p", {}, {{0}}, {{"a"}})),

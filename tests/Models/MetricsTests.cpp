@@ -125,8 +125,12 @@ TEST(RegressorMetrics, ComeFromATableWithoutMissingCells) {
   const auto refusal = [](const VxDataTable& data, const char* targets, const char* predictions) {
     return messageOf<QuenfoldError>([&] { return VxRegressorMetrics::__evaluation(data, targets, predictions); });
   };
-  EXPECT_EQ(refusal(table, "gaps", "absent"), "Value of targets cannot be converted to doubles");
-  EXPECT_EQ(refusal(table, "truth", "gaps"), "Value of predictions cannot be converted to doubles");
+  EXPECT_EQ(refusal(table, "gaps", "absent"),
+            "Value of targets cannot be converted to doubles: row 1 of column 'gaps' is missing.");
+  EXPECT_EQ(refusal(table, "truth", "gaps"),
+            "Value of predictions cannot be converted to doubles: row 1 of column 'gaps' is missing.");
+  EXPECT_EQ(refusal(table, "truth", "absent"),
+            "Value of predictions cannot be converted to doubles (column 'absent').");
   EXPECT_EQ(refusal(table[table["truth"] > 9], "truth", "guess"),
             "There are no targets or predictions to calculate the regressor metrics");
   EXPECT_EQ(messageOf([] { return _MetricUtilities::rmse({1, 2}, {1}); }),

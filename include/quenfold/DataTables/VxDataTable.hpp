@@ -230,7 +230,8 @@ class [[nodiscard]] VxDataTable : public _ResultHolder<std::shared_ptr<_DataTabl
   VxDataTable pack(const _ColumnList& columnNames, const std::string& to, PackType type = PackType::sequence,
                    const VxDataValue& filling = VxDataValue::invalid()) const;
   /// Spreads a column of sequences or dictionaries over columns that are named by position or key: all that occur, or
-  /// those of the subset that suits its kind. `valueTypes` has a kind for each new column.
+  /// those of the subset that suits its kind. `valueTypes` has a kind for each new column. A table without rows gives
+  /// a table without rows, whose new columns are those of the subset, or none.
   VxDataTable unpack(const std::string& columnName,
                      const std::optional<std::vector<VxDataValue::ValueType>>& valueTypes = std::nullopt,
                      const std::optional<std::vector<std::int64_t>>& indexSubset = std::nullopt,

@@ -160,6 +160,13 @@ TEST(TabularTrainer, RefusesWhatItCannotUseByName) {
               testing::StartsWith("Unable to compute RegressorMetrics."));
 }
 
+TEST(TabularTrainer, SaysWhenATargetOfTextsHoldsNumbersWithADecimalComma) {
+  const VxDataTable table{{"length", {"5,1", "4,9", "6", "5,5"}}, {"width", {3.5, 3.0, 3.2, 2.8}}};
+  EXPECT_EQ(messageOf<QuenfoldError>([&] { VxLinearRegressor(table, "length"); }),
+            "Column 'length': Targets must be of type Int or Double, not String. Its cells are numbers written with a "
+            "decimal comma, such as '5,1', which stay texts, as only a point marks decimals.");
+}
+
 TEST(TabularTrainer, AddsTheErrorOfAnInvalidTableToWhatItFindsMissing) {
   const VxDataTable table = shapesTable(20);
   const VxDataTable invalid = table[table["weigth"] > 0];

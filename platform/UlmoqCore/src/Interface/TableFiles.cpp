@@ -28,7 +28,7 @@ Writer writerOf(std::string_view format) {
 uq_tabra* uq_v1_tabra_read_csv(const char* path, const uq_parameters* options, uq_error** error) {
   return guarded(error, [&] {
     csv::Reading reading = csv::read(pathOf(path), csv::optionsFrom(optionsOf(options)));
-    for (const auto* notice : {&reading.notice, &reading.namesNotice}) {
+    for (const auto* notice : {&reading.notice, &reading.namesNotice, &reading.decimalCommaNotice}) {
       if (!*notice) continue;
       quenfold::kembrik::printLine(**notice);
       quenfold::KBLog::default_().write(quenfold::KBLogType::info, "%@\n", {**notice});

@@ -3,11 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Tables/Conversion.hpp"
 #include "Values/Error.hpp"
 
 namespace quenfold::ulmoq {
 
 std::vector<double> targetsOf(const Column& targets) {
+  if (const auto example = decimalCommaExample(targets))
+    throw Error(
+        "Targets must be of type Int or Double, not String. Its cells are numbers written with a decimal comma, such "
+        "as '{}', which stay texts, as only a point marks decimals.",
+        quotation(*example));
   if (!targets.isNumeric() && targets.type() != Type::undefined)
     throw Error("Targets must be of type Int or Double, not {}.", nameOf(targets.type()));
   std::vector<double> numbers(targets.size());

@@ -3,6 +3,7 @@
 #include "Tables/ColumnBuilder.hpp"
 #include "Values/Error.hpp"
 #include "Values/JsonNotation.hpp"
+#include "Values/Numbers.hpp"
 
 // Each conversion of a value gives the undefined value if it fails.
 namespace quenfold::ulmoq {
@@ -59,6 +60,20 @@ Column converted(const Column& column, Type type, OnFailure onFailure) {
   Column result = Column::missing(type, 0);
   for (const Column& block : blocks) result = result.appending(block);
   return result;
+}
+
+std::optional<std::string> decimalCommaExample(const Column& column) {
+  // Most columns of texts hold no comma at all, which one glance over their bytes tells.
+  if (column.type() != Type::text || column.pool().bytes().find(',') == std::string_view::npos) return std::nullopt;
+  std::optional<std::string> example;
+  for (std::size_t row = 0; row < column.size(); ++row) {
+    if (column.isMissing(row)) continue;
+    const std::string_view text = column.text(row);
+    std::int64_t whole = 0;
+    if (!isDecimalCommaNumber(text) && !parseNumber(text, whole)) return std::nullopt;
+    if (!example && !parseNumber(text, whole)) example = text;
+  }
+  return example;
 }
 
 std::string cellText(const Value& value) {

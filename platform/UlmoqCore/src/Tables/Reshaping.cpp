@@ -135,6 +135,9 @@ Table unpacked(const Table& table, const std::string& name, const Unpacking& unp
   const auto& [prefix, types, fill, limit] = unpacking;
   const EntryFinder finder(containersOf(table, name));
   const List keys = limit.empty() ? finder.keys() : limit;
+  // Without rows, and without a limit that names the entries, no entry is there to make a column of: as expanding
+  // does, this gives a table without rows, and a step on from it need not fail.
+  if (keys.empty() && table.rowCount() == 0) return without(table, {&name, 1});
   if (keys.empty()) throw Error("Column '{}' has no elements to unpack.", quotation(name));
   if (!types.empty() && types.size() != keys.size())
     throw Error("The limit and column_types must agree in length: there are {} types for {} columns.", types.size(),

@@ -31,7 +31,8 @@ struct Unpacking {
   List limit;
 };
 
-/// A column for each position or key in place of the named one.
+/// A column for each position or key in place of the named one. A table without rows gives a column for each of the
+/// limit, or none without one; any other without a position or key throws `Error`.
 [[nodiscard]] Table unpacked(const Table& table, const std::string& name, const Unpacking& unpacking = {});
 
 }  // namespace quenfold::ulmoq

@@ -39,6 +39,10 @@ template <class Number>
   return numbers::parsePlain(text, number) || numbers::parsePlain(numbers::undecorated(text), number);
 }
 
+/// Whether `text` would be a number if its one comma were a point, as where a comma marks decimals ("5,1", "-0,25e3").
+/// Such a text is no number here: only a point marks decimals.
+[[nodiscard]] bool isDecimalCommaNumber(std::string_view text);
+
 /// Text that is being written.
 using TextBuffer = fmt::memory_buffer;
 

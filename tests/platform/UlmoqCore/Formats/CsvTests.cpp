@@ -3,10 +3,12 @@
 #include <random>
 
 #include <Kembrik/Files.hpp>
+#include <Kembrik/Parallel.hpp>
 
 #include "Formats/Csv/Reader.hpp"
 #include "Formats/Csv/Writer.hpp"
 #include "Samples.hpp"
+#include "Support/ShortOfMemory.hpp"
 
 namespace quenfold::ulmoq {
 namespace {
@@ -130,7 +132,8 @@ TEST_F(Csv, HonoursEveryOption) {
       {"a\n1\n", R"({"a":[]})", {{"row_limit", 0}}},
       {"a \"title\n\na\n1\n", R"({"a":[1]})", {{"skip_rows", 2}}},
   });
-  EXPECT_THAT(read("a\n\"x\"\"y\"\n", {{"double_quote", 0}}).notice.value(), HasSubstr("line 2."));
+  EXPECT_THAT(read("a\n\"x\"\"y\"\n", {{"double_quote", 0}}).notice.value(),
+              HasSubstr("line 2 (something follows a closing quote)."));
 }
 
 TEST_F(Csv, SkipsMalformedLinesAndSaysWhich) {
@@ -138,10 +141,58 @@ TEST_F(Csv, SkipsMalformedLinesAndSaysWhich) {
   for (const std::uint64_t chunkSize : {1, 9, 1000}) {
     const csv::Reading reading = read(text, {}, chunkSize);
     EXPECT_EQ(spelled(reading.table), R"({"a":[1,null,9],"b":["x\ny","z",null]})");
-    EXPECT_THAT(reading.notice.value(),
-                testing::AllOf(HasSubstr("Skipped 6 malformed lines"), HasSubstr("lines 4, 5, 6, 8, 9 and others")));
+    EXPECT_EQ(reading.notice.value(),
+              "Skipped 6 malformed lines of '" + folder / "table.csv" +
+                  "': line 4 (1 field, too few), line 5 (more than 2 fields, too many), line 6 (something follows a "
+                  "closing quote), line 8 (1 field, too few), line 9 (1 field, too few) and others. A row has 2 "
+                  "fields, as the header has, and nothing follows a closing quote.");
   }
-  EXPECT_THAT(test::messageOf([&] { return read(text, {{"error_bad_lines", 1}}); }), HasSubstr("Line 4 is malformed"));
+  EXPECT_THAT(test::messageOf([&] { return read(text, {{"error_bad_lines", 1}}); }),
+              HasSubstr("Line 4 is malformed (1 field, too few). A row has 2 fields, as the header has"));
+  EXPECT_THAT(read("1\n2,3\n", {{"header", 0}}).notice.value(),
+              testing::EndsWith("line 2 (more than 1 field, too many). A row has 1 field, as the first row has, and "
+                                "nothing follows a closing quote."));
+}
+
+TEST_F(Csv, SplitsALineNoFurtherThanOneFieldBeyondARow) {
+  if (!test::canLimitAddressSpace) GTEST_SKIP() << "The address sanitizer ends the process where memory runs out.";
+  // Each field kept takes 24 bytes, so that 16 MB of delimiters would take some 400 MB if all were split up. A quote
+  // on the line has the chunks surveyed field by field as well.
+  const std::string line = "\"x\"" + std::string(std::size_t{16} << 20, ',');
+  for (const auto& [header, options] :
+       {std::pair<std::string, Parameters>{"a,b\n", {}}, {"a,b\n", {{"row_limit", 1}}}, {"\"a\",\"b\"\n", {}}}) {
+    const std::string path = folder.write("long.csv", header + line + "\n1,2\n");
+    const kembrik::ThreadLimit serial(1);
+    std::optional<csv::Reading> reading;
+    {
+      const test::ShortOfMemory shortage(std::size_t{96} << 20);
+      reading = csv::read(path, csv::optionsFrom(options));
+    }
+    EXPECT_EQ(spelled(reading->table), R"({"a":[1],"b":[2]})") << header;
+    EXPECT_THAT(reading->notice.value(), HasSubstr("line 2 (more than 2 fields, too many)"));
+  }
+}
+
+TEST_F(Csv, SaysWhichColumnsOfTextsHoldNumbersWithADecimalComma) {
+  const std::string file = "of '" + folder / "table.csv" + "' ";
+  const std::pair<std::string, Parameters> semicolons{"a;b;c;d\n5,1;x;-0,25e3;7\n4,9;y;NA;8\n", {{"delimiter", ";"}}};
+  for (const auto& [text, options, notice] : std::initializer_list<std::tuple<std::string, Parameters, std::string>>{
+           {semicolons.first, semicolons.second,
+            "The columns 'a', 'c' " + file +
+                "are read as texts, since they hold numbers written with a decimal comma, such as '5,1', and only a "
+                "point marks decimals."},
+           {"mass,n\n\"3,750\",1\n4100,2\n,3\n",
+            {},
+            "The column 'mass' " + file +
+                "is read as text, since it holds numbers written with a decimal comma, such as '3,750', and only a "
+                "point marks decimals."},
+           {"b;c;d;e\n1,2,3;,5;5,;1.5\n1;1;1;2,5\n", {{"delimiter", ";"}}, ""},
+           {"a;b;c\n5,1;x;\"7\"\n4,9;7,5;\"8\"\n", {{"delimiter", ";"}, {"output_columns", List{"b", "c"}}}, ""},
+       }) {
+    const csv::Reading reading = read(text, options);
+    EXPECT_EQ(reading.decimalCommaNotice.value_or(""), notice) << text;
+    EXPECT_EQ(reading.table.column(reading.table.names().front()).type(), Type::text) << text;
+  }
 }
 
 TEST_F(Csv, RefusesBadFilesAndOptions) {

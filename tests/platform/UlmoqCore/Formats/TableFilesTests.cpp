@@ -68,13 +68,16 @@ TEST(TableFiles, AFailedWriteLeavesWhatWasThere) {
   }
 }
 
-TEST(TableFiles, SkippedLinesAreReportedOnStandardOutput) {
+TEST(TableFiles, SkippedLinesAndNumbersWithADecimalCommaAreReportedOnStandardOutput) {
   const test::TemporaryFolder folder;
   const auto outputFor = [&](std::string_view text) {
     return test::outputOf(
         [&] { uq_v1_release(uq_v1_tabra_read_csv(folder.write("a.csv", text).c_str(), nullptr, nullptr)); });
   };
-  EXPECT_THAT(outputFor("a,b\n1\n"), testing::StartsWith("Skipped 1 malformed line of '" + folder / "a.csv': line 2."));
+  EXPECT_THAT(outputFor("a,b\n1\n"),
+              testing::StartsWith("Skipped 1 malformed line of '" + folder / "a.csv': line 2 (1 field, too few)."));
+  EXPECT_THAT(outputFor("a\n\"5,1\"\n"),
+              testing::StartsWith("The column 'a' of '" + folder / "a.csv' is read as text"));
   EXPECT_EQ(outputFor("a,b\n1,2\n"), "");
 }
 

@@ -82,5 +82,14 @@ TEST(RegressionReport, GivesTheLargestAndTheRootMeanSquaredError) {
   EXPECT_THAT(test::messageOf([&] { return regressionReport(columnOf({1, {}, 3}), predictions); }), HasSubstr("row 1"));
 }
 
+TEST(RegressionReport, SaysWhenTargetsOfTextsAreNumbersWithADecimalComma) {
+  const std::vector<double> predictions{1, 2, 5};
+  EXPECT_EQ(test::messageOf([&] { return regressionReport(columnOf({"1,5", {}, "3"}), predictions); }),
+            "Targets must be of type Int or Double, not String. Its cells are numbers written with a decimal comma, "
+            "such as '1,5', which stay texts, as only a point marks decimals.");
+  EXPECT_EQ(test::messageOf([&] { return regressionReport(columnOf({"1,5", "x", "3"}), predictions); }),
+            "Targets must be of type Int or Double, not String.");
+}
+
 }  // namespace
 }  // namespace quenfold::ulmoq

@@ -60,13 +60,14 @@ Survey surveyOf(std::string& text, Extent block, const Dialect& dialect, Start s
   Parser parser(text, dialect);
   const auto offset = [&] { return block.end - (text.size() - parser.offset()); };
   std::vector<Field> fields;
-  if (start == Start::inQuotes && parser.readLine(fields) == Line::unclosed) return {};
+  // Only where lines end matters here, so one field of each is kept.
+  if (start == Start::inQuotes && parser.readLine(fields, 0) == Line::unclosed) return {};
 
   Survey survey{.firstLine = offset()};
   for (; !parser.isAtEnd(); ++survey.lineCount) {
     const std::uint64_t lineStart = offset();
     fields.clear();
-    if (parser.readLine(fields) == Line::unclosed) survey.openLine = lineStart;
+    if (parser.readLine(fields, 0) == Line::unclosed) survey.openLine = lineStart;
   }
   return survey;
 }

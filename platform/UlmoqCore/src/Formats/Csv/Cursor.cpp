@@ -25,6 +25,10 @@ void Cursor::skipLine() {
   const auto search = [&] { return text_.find(dialect_.terminator, rest_.begin - window_.begin); };
   std::size_t found = search();
   while (found == std::string::npos && window_.end != rest_.end) {
+    // What was searched is left behind, but for where a terminator of more bytes may start, so that a long line
+    // takes no more memory than a short one.
+    rest_.begin =
+        std::max(rest_.begin, window_.end - std::min<std::uint64_t>(window_.size(), dialect_.terminator.size() - 1));
     advanceWindow();
     found = search();
   }
@@ -37,12 +41,12 @@ void Cursor::skipLine() {
   parser_.reset();
 }
 
-Line Cursor::readLine(std::size_t mostFields) {
+Line Cursor::readLine(std::size_t mostFields, Beyond beyond) {
   if (!parser_) advanceWindow();
   for (;; advanceWindow()) {
     fields_.clear();
-    const Line line = parser_->readLine(fields_);
-    if (fields_.size() > mostFields)
+    const Line line = parser_->readLine(fields_, mostFields);
+    if (beyond == Beyond::refused && fields_.size() > mostFields)
       throw Error("Line {} has more than {} fields, and a table can have no more columns than that.",
                   lineNumbersAt(file_, dialect_, {rest_.begin})[0], mostFields);
     if (parser_->isAtEnd() && window_.end != rest_.end) continue;  // The line may go on behind the window.

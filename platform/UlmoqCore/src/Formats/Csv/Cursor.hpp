@@ -34,9 +34,15 @@ class Cursor {
 
   /// Moves past the next terminator, even if that stands in quotes.
   void skipLine();
+  /// What becomes of a line with more than the most fields.
+  enum class Beyond {
+    refused,  ///< It is an error.
+    unsplit   ///< Its fields stop at one more than the most, as `Parser::readLine` keeps them.
+  };
+
   /// Moves past the next line as `Parser::readLine` does. Throws `Error` if a quote never closes, or if the line has
-  /// more than `mostFields` fields.
-  Line readLine(std::size_t mostFields = std::numeric_limits<std::size_t>::max());
+  /// more than `mostFields` fields and they are refused.
+  Line readLine(std::size_t mostFields = std::numeric_limits<std::size_t>::max() - 1, Beyond beyond = Beyond::refused);
 
   /// The fields of the line that was read last, valid until the cursor moves.
   [[nodiscard]] const std::vector<Field>& fields() const { return fields_; }

@@ -29,11 +29,11 @@ Extent contentsOf(const kembrik::InputFile& file, const Dialect& dialect) {
 }
 
 /// Moves past the next line that is neither blank nor a comment. Gives where it started and what it was.
-std::optional<std::pair<std::uint64_t, Line>> readFilledLine(
-    Cursor& cursor, std::size_t mostFields = std::numeric_limits<std::size_t>::max()) {
+std::optional<std::pair<std::uint64_t, Line>> readFilledLine(Cursor& cursor, std::size_t mostFields,
+                                                             Cursor::Beyond beyond) {
   while (!cursor.isAtEnd()) {
     const std::uint64_t start = cursor.offset();
-    if (const Line line = cursor.readLine(mostFields); line != Line::blank && line != Line::comment)
+    if (const Line line = cursor.readLine(mostFields, beyond); line != Line::blank && line != Line::comment)
       return {{start, line}};
   }
   return std::nullopt;
@@ -50,7 +50,7 @@ struct FirstLine {
 FirstLine firstLineOf(const std::string& text, const Dialect& dialect, std::vector<Field>& fields) {
   Parser parser(text, dialect);
   fields.clear();
-  static_cast<void>(parser.readLine(fields));
+  static_cast<void>(parser.readLine(fields, mostColumns));
   return {parser.offset(), fields.size(), parser.isAtEnd()};
 }
 
@@ -99,7 +99,7 @@ bool isAllQuoted(const Cursor& cursor) { return std::ranges::all_of(cursor.field
 /// Where the body ends if it is to hold no more than `rowLimit` rows.
 std::uint64_t endAfter(std::uint64_t rowLimit, Cursor cursor, const Layout& layout) {
   for (std::uint64_t rows = 0; rows < rowLimit && !cursor.isAtEnd();) {
-    const Line line = cursor.readLine();
+    const Line line = cursor.readLine(layout.names.size(), Cursor::Beyond::unsplit);
     rows += layout.isRow(line, cursor.fields().size());
   }
   return cursor.offset();
@@ -136,7 +136,7 @@ Layout layoutOf(const kembrik::InputFile& file, const Options& options) {
   Cursor cursor(file, contents, dialect);
   for (std::uint64_t line = 0; line < options.skippedLines && !cursor.isAtEnd(); ++line) cursor.skipLine();
 
-  const auto first = readFilledLine(cursor, mostColumns);
+  const auto first = readFilledLine(cursor, mostColumns, Cursor::Beyond::refused);
   if (!first && options.skippedLines > 0) throw Error("It is empty after the {} skipped lines.", options.skippedLines);
   if (!first) throw Error("It is empty.");
   const auto [start, line] = *first;
@@ -149,7 +149,7 @@ Layout layoutOf(const kembrik::InputFile& file, const Options& options) {
   if (options.rowLimit) layout.body.end = endAfter(*options.rowLimit, Cursor(file, layout.body, dialect), layout);
   if (options.hasHeader && isAllQuoted(cursor) && !std::ranges::all_of(layout.names, needsQuotes)) {
     Cursor body(file, layout.body, dialect);
-    layout.quotesEverything = readFilledLine(body) && isAllQuoted(body);
+    layout.quotesEverything = readFilledLine(body, layout.names.size(), Cursor::Beyond::unsplit) && isAllQuoted(body);
   }
   return layout;
 }

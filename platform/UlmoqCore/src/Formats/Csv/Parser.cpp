@@ -26,12 +26,18 @@ Parser::Parser(const std::string& text, const Dialect& dialect)
   isSuspect_['\r'] = isSuspect_['\0'] = true;
 }
 
-Line Parser::readLine(std::vector<Field>& fields) {
+Line Parser::readLine(std::vector<Field>& fields, std::size_t mostFields) {
   const std::size_t first = fields.size();
+  const std::size_t limit = first + std::min(mostFields, std::numeric_limits<std::size_t>::max() - 1 - first) + 1;
   bool isMalformed = false;
   Stop stop = Stop::delimiter;
-  while (stop == Stop::delimiter)
-    stop = readPlainFields(fields) ? Stop::terminator : readField(fields.emplace_back(), isMalformed);
+  Field beyond;  // each field past the limit in turn
+  while (stop == Stop::delimiter) {
+    if (fields.size() < limit && readPlainFields(fields, limit))
+      stop = Stop::terminator;
+    else
+      stop = readField(fields.size() < limit ? fields.emplace_back() : beyond, isMalformed);
+  }
 
   if (stop == Stop::endInQuotes) return Line::unclosed;
   if (isMalformed) return Line::malformed;
@@ -41,13 +47,14 @@ Line Parser::readLine(std::vector<Field>& fields) {
   return Line::comment;
 }
 
-/// The quick way through fields that hold nothing special. Tells whether they reached the end of the line.
-bool Parser::readPlainFields(std::vector<Field>& fields) {
+/// The quick way through fields that hold nothing special, until `fields` has `limit` of them. Tells whether they
+/// reached the end of the line.
+bool Parser::readPlainFields(std::vector<Field>& fields, std::size_t limit) {
   const int delimiter = soleByteOf(dialect_.delimiter);
   const int terminator = soleByteOf(dialect_.terminator);
   const char* start = next_;
   bool endsLine = false;
-  while (!endsLine && *start != ' ') {
+  while (!endsLine && *start != ' ' && fields.size() < limit) {
     const char* stop = start;
     while (!isSuspect_[static_cast<unsigned char>(*stop)]) ++stop;
     const int mark = static_cast<unsigned char>(*stop);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,8 +39,10 @@ class Parser {
   /// How many bytes have been read.
   [[nodiscard]] std::size_t offset() const { return static_cast<std::size_t>(next_ - begin_); }
 
-  /// Reads up to the next terminator outside quotes, and appends the fields. Throws `Error` at a zero byte.
-  Line readLine(std::vector<Field>& fields);
+  /// Reads up to the next terminator outside quotes, and appends the fields, but no more than `mostFields` + 1 of
+  /// them: the rest of a line that has more is read through without being split up, so that it takes no memory.
+  /// Throws `Error` at a zero byte.
+  Line readLine(std::vector<Field>& fields, std::size_t mostFields = std::numeric_limits<std::size_t>::max() - 1);
 
   /// The text that `field` stands for, which may lie in `scratch`.
   [[nodiscard]] std::string_view decoded(const Field& field, std::string& scratch) const {
@@ -52,7 +55,7 @@ class Parser {
   /// What ended a field.
   enum class Stop { delimiter, terminator, comment, endInQuotes };
 
-  bool readPlainFields(std::vector<Field>& fields);
+  bool readPlainFields(std::vector<Field>& fields, std::size_t limit);
   Stop readField(Field& field, bool& isMalformed);
   Stop readBare(Field& field);
   bool readQuoted(Field& field);

@@ -12,6 +12,7 @@
 #include "Formats/Csv/Converter.hpp"
 #include "Formats/Csv/Layout.hpp"
 #include "Formats/TextFiles.hpp"
+#include "Tables/Conversion.hpp"
 
 namespace quenfold::ulmoq::csv {
 namespace {
@@ -21,14 +22,29 @@ constexpr std::size_t fieldsPerBatch = 4096;
 /// How many malformed lines, or renamed columns, a notice names.
 constexpr std::size_t mostNamed = 5;
 
+/// What is wrong with a line that is not a row.
+struct Fault {
+  std::uint64_t offset = 0;
+  /// How many fields it has, up to one more than a row.
+  std::size_t fieldCount = 0;
+  bool followsQuote = false;
+};
+
 struct MalformedLines {
   std::uint64_t count = 0;
-  std::vector<std::uint64_t> firstOffsets;
+  std::vector<Fault> first;
 
-  void add(std::uint64_t offset) {
-    if (++count <= mostNamed) firstOffsets.push_back(offset);
+  void add(const Fault& fault) {
+    if (++count <= mostNamed) first.push_back(fault);
   }
 };
+
+/// What is wrong with the line on which `fault` lies, as against rows of `width` fields.
+std::string faultOf(const Fault& fault, std::size_t width) {
+  if (fault.followsQuote) return "something follows a closing quote";
+  if (fault.fieldCount > width) return fmt::format("more than {} field{}, too many", width, width == 1 ? "" : "s");
+  return fmt::format("{} field{}, too few", fault.fieldCount, fault.fieldCount == 1 ? "" : "s");
+}
 
 /// The positions in a row of the fields that are to be read.
 std::vector<std::size_t> wantedFields(const Layout& layout, const Options& options) {
@@ -47,13 +63,15 @@ std::vector<std::size_t> wantedFields(const Layout& layout, const Options& optio
 
 class Reader {
  public:
-  Reader(const kembrik::InputFile& file, const Options& options, std::uint64_t chunkSize)
+  Reader(const kembrik::InputFile& file, const Options& options, std::optional<std::uint64_t> chunkSize)
       : file_(file),
         options_(options),
         layout_(layoutOf(file, options)),
         rules_(options.missingValues, !layout_.quotesEverything),
         positions_(wantedFields(layout_, options)),
-        chunks_(chunksOf(file, layout_.body, options.dialect, chunkSize)),
+        chunks_(
+            chunksOf(file, layout_.body, options.dialect,
+                     chunkSize.value_or(std::max(defaultChunkSize, leastChunkBytesPerColumn * layout_.names.size())))),
         malformed_(chunks_.size()) {
     std::uint64_t capacity = 0;
     for (Chunk& chunk : chunks_) {
@@ -80,12 +98,15 @@ class Reader {
     // Columns without a present cell are all alike, and share their cells, so that a wide file of empty fields takes
     // little more memory than the names.
     std::optional<Column> missing;
+    std::vector<std::pair<std::string, std::string>> decimalCommas;  // the column's name, and an example
     for (const std::size_t position : positions_) {
       Column column = std::move(converters_.front()).finish(ranges_);
       converters_.pop_front();
       if (column.type() == Type::undefined) column = missing ? *missing : *(missing = std::move(column));
+      if (auto example = decimalCommaExample(column)) decimalCommas.emplace_back(layout_.names[position], *example);
       reading.table.add(std::move(layout_.names[position]), std::move(column));
     }
+    reading.decimalCommaNotice = decimalCommaNotice(decimalCommas);
     return reading;
   }
 
@@ -121,10 +142,12 @@ class Reader {
     while (fields.size() < fieldsPerBatch && !parser.isAtEnd()) {
       const std::uint64_t offset = chunkOffset + parser.offset();
       const std::size_t before = fields.size();
-      const Line line = parser.readLine(fields);
-      if (layout_.isRow(line, fields.size() - before)) continue;
+      const Line line = parser.readLine(fields, layout_.names.size());
+      const std::size_t fieldCount = fields.size() - before;
+      if (layout_.isRow(line, fieldCount)) continue;
       fields.resize(before);
-      if (line != Line::blank && line != Line::comment) malformed.add(offset);
+      if (line != Line::blank && line != Line::comment)
+        malformed.add({.offset = offset, .fieldCount = fieldCount, .followsQuote = line == Line::malformed});
     }
   }
 
@@ -138,19 +161,39 @@ class Reader {
 
   std::optional<std::string> notice() const {
     std::uint64_t count = 0;
-    std::vector<std::uint64_t> offsets;
+    std::vector<Fault> faults;
     for (const MalformedLines& lines : malformed_) {
       count += lines.count;
-      offsets.insert(offsets.end(), lines.firstOffsets.begin(), lines.firstOffsets.end());
+      faults.insert(faults.end(), lines.first.begin(), lines.first.end());
     }
     if (count == 0) return std::nullopt;
-    offsets.resize(std::min(offsets.size(), mostNamed));
+    faults.resize(std::min(faults.size(), mostNamed));
+    std::vector<std::uint64_t> offsets;
+    for (const Fault& fault : faults) offsets.push_back(fault.offset);
     const std::vector<std::uint64_t> numbers = lineNumbersAt(file_, options_.dialect, offsets);
-    const std::string rule = fmt::format("A row has {} field{}, and nothing follows a closing quote.",
-                                         layout_.names.size(), layout_.names.size() == 1 ? "" : "s");
-    if (options_.refusesMalformedLines) throw Error("Line {} is malformed. {}", numbers.front(), rule);
-    return fmt::format("Skipped {0} malformed line{1} of '{2}': line{1} {3}{4}. {5}", count, count == 1 ? "" : "s",
-                       file_.path(), fmt::join(numbers, ", "), count > numbers.size() ? " and others" : "", rule);
+    const std::size_t width = layout_.names.size();
+    const std::string rule = fmt::format("A row has {} field{}, as the {} has, and nothing follows a closing quote.",
+                                         width, width == 1 ? "" : "s", options_.hasHeader ? "header" : "first row");
+    if (options_.refusesMalformedLines)
+      throw Error("Line {} is malformed ({}). {}", numbers.front(), faultOf(faults.front(), width), rule);
+    std::vector<std::string> named;
+    for (std::size_t index = 0; index < faults.size(); ++index)
+      named.push_back(fmt::format("line {} ({})", numbers[index], faultOf(faults[index], width)));
+    return fmt::format("Skipped {} malformed line{} of '{}': {}{}. {}", count, count == 1 ? "" : "s", file_.path(),
+                       fmt::join(named, ", "), count > named.size() ? " and others" : "", rule);
+  }
+
+  std::optional<std::string> decimalCommaNotice(const std::vector<std::pair<std::string, std::string>>& columns) const {
+    if (columns.empty()) return std::nullopt;
+    std::vector<std::string> names;
+    for (std::size_t index = 0; index < std::min(columns.size(), mostNamed); ++index)
+      names.push_back(fmt::format("'{}'", columns[index].first));
+    const bool isOne = columns.size() == 1;
+    return fmt::format(
+        "The column{} {}{} of '{}' {} read as text{}, since {} numbers written with a decimal comma, such as "
+        "'{}', and only a point marks decimals.",
+        isOne ? "" : "s", fmt::join(names, ", "), columns.size() > names.size() ? " and others" : "", file_.path(),
+        isOne ? "is" : "are", isOne ? "" : "s", isOne ? "it holds" : "they hold", columns.front().second);
   }
 
   std::optional<std::string> namesNotice() const {
@@ -181,7 +224,7 @@ class Reader {
 
 }  // namespace
 
-Reading read(const std::string& path, const Options& options, std::uint64_t chunkSize) {
+Reading read(const std::string& path, const Options& options, std::optional<std::uint64_t> chunkSize) {
   const kembrik::InputFile file(path);
   return whileReading(path, [&] {
     const Options adapted = withLineEndsOf(file, options);
