@@ -15,9 +15,11 @@ namespace quenfold::kembrik {
 /// held back, since the handlers that the library has registered by then run first.
 class HeldAtExit {
  public:
+  /// Marks a call of the kind `kind` as under way; blocks for good if the end of the process has begun.
   explicit HeldAtExit(std::once_flag& kind);
   HeldAtExit(const HeldAtExit&) = delete;
   HeldAtExit& operator=(const HeldAtExit&) = delete;
+  /// Marks the call as done, and registers the wait at exit once the first call of its kind is done.
   ~HeldAtExit();
 
  private:
