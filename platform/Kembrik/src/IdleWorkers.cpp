@@ -25,6 +25,10 @@ struct SleepingTeam {
   std::mutex mutex;
   std::condition_variable released;
   bool wanted = false;
+  /// From the keeper's start until its sleepers have started, under `mutex`: a fork waits for it, since threads that
+  /// are starting hold locks (the allocator's, under the sanitizers) that the child would find held.
+  bool starting = false;
+  std::condition_variable started;
   std::atomic<bool> kept = false;
   std::atomic<double> lastContended = -1e300;
 };
@@ -54,6 +58,8 @@ void keep(SleepingTeam& team) {
   }
   threadsStarted(granted.value_or(0));
   std::unique_lock lock(team.mutex);
+  team.starting = false;
+  team.started.notify_all();
   team.released.wait(lock, [&] { return !team.wanted; });
   team.kept = false;
 }
@@ -70,9 +76,11 @@ void followContention(bool contended, double now) {
     if (threadRoom().value_or(sleepersNeeded() + 1) < sleepersNeeded() + 1) return;  // the keeper and its team
     team.wanted = true;
     team.kept = true;
+    team.starting = true;
     try {
       kembrik::Thread([&team] { keep(team); }).detach();
     } catch (const std::system_error&) {  // no thread to be had: the workers spin as they did
+      team.starting = false;
     }
   } else if (team.kept.load(std::memory_order_relaxed) &&
              now - team.lastContended.load(std::memory_order_relaxed) > calmBeforeRelease) {
@@ -82,13 +90,19 @@ void followContention(bool contended, double now) {
   }
 }
 
-void prepareSleepersForFork() { sleepingTeam().mutex.lock(); }
+void prepareSleepersForFork() {
+  SleepingTeam& team = sleepingTeam();
+  std::unique_lock lock(team.mutex);
+  team.started.wait(lock, [&] { return !team.starting; });
+  static_cast<void>(lock.release());  // held until the fork is done
+}
 
 void resumeSleepersAfterFork(bool inChild) {
   SleepingTeam& team = sleepingTeam();
   if (inChild) {
     team.wanted = false;
     team.kept = false;
+    team.starting = false;
   }
   team.mutex.unlock();
 }

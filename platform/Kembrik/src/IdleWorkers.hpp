@@ -12,8 +12,8 @@ namespace quenfold::kembrik {
 /// Tells whether the processors are contended now; cheap when nothing changes.
 void followContention(bool contended, double now);
 
-/// Around a fork: the team's lock is held while the process forks, and a child, in which the team's threads do not
-/// live on, keeps none.
+/// Around a fork: once a team that is being started has started, the team's lock is held while the process forks, and
+/// a child, in which the team's threads do not live on, keeps none.
 void prepareSleepersForFork();
 void resumeSleepersAfterFork(bool inChild);
 
