@@ -8,10 +8,9 @@
 
 #include <fmt/format.h>
 #include <soxr.h>
-#include <sys/mman.h>
-#include <sys/resource.h>
 
 #include <Kembrik/Parallel.hpp>
+#include <Kembrik/Room.hpp>
 #include <Zonvex/AudioFileAnalyzer.hpp>
 
 namespace quenfold {
@@ -28,14 +27,9 @@ constexpr double analysisRate = SoundFeatures::sampleRate;
 /// megabyte at any rate. It does not check its allocations, and crashes where one fails.
 constexpr std::size_t resamplerRoom = std::size_t{16} << 20;
 
-/// Throws `std::bad_alloc` where a limit on the address space leaves less than `resamplerRoom` to map, which is
-/// reserved for a moment, inaccessible, to tell.
+/// Throws `std::bad_alloc` where a limit on the address space leaves less than `resamplerRoom` to map.
 void expectRoomForResampler() {
-  rlimit limit{};
-  if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return;
-  void* probe = ::mmap(nullptr, resamplerRoom, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (probe == MAP_FAILED) throw std::bad_alloc();
-  ::munmap(probe, resamplerRoom);
+  if (!kembrik::hasRoomFor(resamplerRoom)) throw std::bad_alloc();
 }
 
 /// Changes the rate of one channel, a piece at a time.
