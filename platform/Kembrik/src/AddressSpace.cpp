@@ -71,10 +71,4 @@ std::optional<AddressSpaceUse> addressSpaceUse(const std::string& root) {
   return AddressSpaceUse{bytes, pages * static_cast<std::size_t>(std::max(1L, ::sysconf(_SC_PAGESIZE)))};
 }
 
-std::optional<std::size_t> threadsThatFit(const std::string& root) {
-  const std::optional<AddressSpaceUse> use = addressSpaceUse(root);
-  if (!use) return std::nullopt;
-  return threadsThatFit(use->limit, use->taken);
-}
-
 }  // namespace quenfold::kembrik

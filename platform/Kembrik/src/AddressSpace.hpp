@@ -23,12 +23,8 @@ struct AddressSpaceUse {
 /// cannot be read, all of the limit counts as taken.
 [[nodiscard]] std::optional<AddressSpaceUse> addressSpaceUse(const std::string& root = "/");
 
-/// How many more threads the process may start while half of what the limit leaves stays free for the work itself;
-/// nothing where there is no limit. The size of the address space is read from `root`'s "proc/self/statm"; where it
-/// cannot be read, none fit.
-[[nodiscard]] std::optional<std::size_t> threadsThatFit(const std::string& root = "/");
-
-/// The same, given the limit and the address space taken, in bytes.
+/// How many more threads the process may start, under a limit of `limit` bytes of which it takes `taken`, while half
+/// of what the limit leaves stays free for the work itself.
 [[nodiscard]] std::size_t threadsThatFit(std::size_t limit, std::size_t taken);
 
 }  // namespace quenfold::kembrik
