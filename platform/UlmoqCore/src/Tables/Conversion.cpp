@@ -70,8 +70,9 @@ std::optional<std::string> decimalCommaExample(const Column& column) {
     if (column.isMissing(row)) continue;
     const std::string_view text = column.text(row);
     std::int64_t whole = 0;
-    if (!isDecimalCommaNumber(text) && !parseNumber(text, whole)) return std::nullopt;
-    if (!example && !parseNumber(text, whole)) example = text;
+    if (parseNumber(text, whole)) continue;
+    if (!isDecimalCommaNumber(text)) return std::nullopt;
+    if (!example) example = text;
   }
   return example;
 }
