@@ -22,10 +22,8 @@ void requireDescribable(std::span<const double> samples, const std::string& chan
   const auto found =
       std::ranges::find_if(samples, [](double sample) { return !(std::abs(sample) <= WindowFeatures::largestSample); });
   if (found == samples.end()) return;
-  throw KBError(
-      fmt::format("The number at position {} of the input '{}', {}, is too large: no sample beyond {} is "
-                  "taken, as the features of its window would not be finite.",
-                  found - samples.begin(), channel, *found, WindowFeatures::largestSample));
+  throw KBError(fmt::format("The number at position {} of the input '{}', {}, {}", found - samples.begin(), channel,
+                            *found, WindowFeatures::tooLargeEnding()));
 }
 
 bool areDistinct(const std::vector<std::string>& names) {

@@ -6,6 +6,8 @@
 #include <numbers>
 #include <numeric>
 
+#include <fmt/core.h>
+
 #include <Inferra/Activity/WindowFeatures.hpp>
 #include <Kembrik/Error.hpp>
 #include <Kembrik/Parallel.hpp>
@@ -178,6 +180,11 @@ float* channelFigures(std::span<const double> values, const Moments& moments, fl
 }
 
 }  // namespace
+
+std::string WindowFeatures::tooLargeEnding() {
+  return fmt::format("is too large: no sample beyond {} is taken, as the features of its window would not be finite.",
+                     largestSample);
+}
 
 WindowFeatures::WindowFeatures(std::size_t channelCount) : channelCount_(channelCount) {
   if (channelCount == 0) throw KBError("Windows of sensor samples need at least one channel.");

@@ -23,7 +23,7 @@ void requireDescribable(const VxUntypedColumn& column, const std::string& name, 
   const std::string sample = "The sample in row " + std::to_string(odd - samples.begin()) + " of column '" + name +
                              "' of '" + file + "', " + forms::doubleText(*odd) + ", ";
   if (!std::isfinite(*odd)) throw QuenfoldError::type(sample + "is not a finite number.");
-  throw QuenfoldError::type(sample + tooLargeEnding());
+  throw QuenfoldError::type(sample + inferra::WindowFeatures::tooLargeEnding());
 }
 
 }  // namespace
@@ -32,11 +32,6 @@ bool allFinite(const VxUntypedColumn& doubles) {
   if (doubles.dropMissing().count() != doubles.count()) return false;
   const std::optional<double> total = VxDataColumn<double>::from(doubles).sum();
   return !total || std::isfinite(*total);
-}
-
-std::string tooLargeEnding() {
-  return "is too large: no sample beyond " + forms::doubleText(inferra::WindowFeatures::largestSample) +
-         " is taken, as the features of its window would not be finite.";
 }
 
 bool isDescribable(double sample) { return std::abs(sample) <= inferra::WindowFeatures::largestSample; }

@@ -17,9 +17,6 @@ namespace quenfold {
 /// reading the cells one by one: a sum is finite only if every term is.
 [[nodiscard]] bool allFinite(const VxUntypedColumn& doubles);
 
-/// What follows the sample in a message about one that is finite but not `isDescribable`: "is too large: ...".
-[[nodiscard]] std::string tooLargeEnding();
-
 /// Whether a sample is a finite number that a window can be described from: one no larger than the largest sample of
 /// the window features, either way.
 [[nodiscard]] bool isDescribable(double sample);

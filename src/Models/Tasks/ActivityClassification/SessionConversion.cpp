@@ -5,6 +5,8 @@
 #include <optional>
 #include <set>
 
+#include <Inferra/Activity/WindowFeatures.hpp>
+
 #include <quenfold/DataTables/VxDataColumn.hpp>
 #include <quenfold/Models/_ValidationUtilities.hpp>
 #include <quenfold/Utilities/TextForms.hpp>
@@ -64,7 +66,8 @@ void requireDescribable(const VxUntypedColumn& samples, const std::string& featu
   if (!std::isfinite(*odd))
     throw QuenfoldError::type("Feature column " + feature + " holds a sample that is not a finite number" + place +
                               ".");
-  throw QuenfoldError::type("Feature column " + feature + " holds a sample" + place + ", which " + tooLargeEnding());
+  throw QuenfoldError::type("Feature column " + feature + " holds a sample" + place + ", which " +
+                            inferra::WindowFeatures::tooLargeEnding());
 }
 
 /// The samples of `feature`, one a row, which must all be doubles that are `isDescribable`.

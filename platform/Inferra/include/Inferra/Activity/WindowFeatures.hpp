@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace quenfold::inferra {
@@ -23,6 +24,8 @@ class WindowFeatures {
   /// smallest and largest samples are among them, and the mean step between samples may be twice as large, so that a
   /// larger sample could leave a feature infinite. Those who hand samples to `extract` refuse a larger one.
   static constexpr double largestSample = 1e38;
+  /// What follows a sample beyond `largestSample` in the message that refuses it: "is too large: ...".
+  [[nodiscard]] static std::string tooLargeEnding();
 
   /// Describes windows of `channelCount` channels, at least one.
   explicit WindowFeatures(std::size_t channelCount);

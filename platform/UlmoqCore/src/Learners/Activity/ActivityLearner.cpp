@@ -70,10 +70,8 @@ std::vector<Column> channelsOf(const Table& table, const std::vector<std::string
       if (!std::isfinite(sample))
         throw Error("The sample in row {} of column '{}', {}, is not a finite number.", row, quotation(name), sample);
       if (std::abs(sample) > inferra::WindowFeatures::largestSample)
-        throw Error(
-            "The sample in row {} of column '{}', {}, is too large: no sample beyond {} is taken, as the features of "
-            "its window would not be finite.",
-            row, quotation(name), sample, inferra::WindowFeatures::largestSample);
+        throw Error("The sample in row {} of column '{}', {}, {}", row, quotation(name), sample,
+                    inferra::WindowFeatures::tooLargeEnding());
     }
     channels.push_back(*column);
   }
