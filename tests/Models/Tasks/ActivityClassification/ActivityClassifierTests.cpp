@@ -53,6 +53,21 @@ VxDataTable recordingsTable(const std::vector<std::vector<double>>& x, const std
                      {"recordingFile", VxUntypedColumn(files)}};
 }
 
+/// What reading a folder of two annotated recordings says, the second of which is `recording`.
+std::string messageOfAnnotatedRecording(const std::string& recording) {
+  const TemporaryFolder folder;
+  folder.write("data/a.csv", "t,x,y\n0,1,1\n1,1,1\n");
+  folder.write("data/b.csv", recording);
+  folder.write("data/labels.csv", "file,activity,from,to\na.csv,walk,0,1\nb.csv,rest,0,2\n");
+  const auto source = DataSource::directoryWithDataAndAnnotation(folder / "data", "labels.csv", "t", "from", "to");
+  std::string message;
+  static_cast<void>(outputOf([&] {
+    message = messageOf<QuenfoldError>([&] { return source.labeledSensorData(sensors, "activity", "file"); });
+    return 0;
+  }));
+  return message;
+}
+
 VxDataTable converted(const VxDataTable& table, const std::vector<std::string>& features = sensors,
                       const std::string& labelColumn = "label") {
   std::optional<VxDataTable> result;
@@ -132,17 +147,8 @@ TEST(SensorRecordings, RefuseASampleThatIsNotAFiniteNumberWithTheFileColumnAndRo
         << recording;
   }
 
-  const TemporaryFolder folder;
-  folder.write("data/a.csv", "t,x,y\n0,1,1\n1,1,1\n");
-  folder.write("data/b.csv", "t,x,y\n0,1,1\n1,1,1\n2,NaN,1\n");
-  folder.write("data/labels.csv", "file,activity,from,to\na.csv,walk,0,1\nb.csv,rest,0,2\n");
-  const auto source = DataSource::directoryWithDataAndAnnotation(folder / "data", "labels.csv", "t", "from", "to");
-  std::string message;
-  static_cast<void>(outputOf([&] {
-    message = messageOf<QuenfoldError>([&] { return source.labeledSensorData(sensors, "activity", "file"); });
-    return 0;
-  }));
-  EXPECT_EQ(message, "The sample in row 2 of column 'x' of 'b.csv', nan, is not a finite number.");
+  EXPECT_EQ(messageOfAnnotatedRecording("t,x,y\n0,1,1\n1,1,1\n2,NaN,1\n"),
+            "The sample in row 2 of column 'x' of 'b.csv', nan, is not a finite number.");
 }
 
 TEST(SensorRecordings, RefuseASampleTooLargeForItsWindowWithTheFileColumnAndRow) {
@@ -161,16 +167,8 @@ TEST(SensorRecordings, RefuseASampleTooLargeForItsWindowWithTheFileColumnAndRow)
         << recording;
   }
 
-  folder.write("data/a.csv", "t,x,y\n0,1,1\n1,1,1\n");
-  folder.write("data/b.csv", "t,x,y\n0,1,1\n1,1,1\n2,1,-2e200\n");
-  folder.write("data/labels.csv", "file,activity,from,to\na.csv,walk,0,1\nb.csv,rest,0,2\n");
-  const auto source = DataSource::directoryWithDataAndAnnotation(folder / "data", "labels.csv", "t", "from", "to");
-  std::string message;
-  static_cast<void>(outputOf([&] {
-    message = messageOf<QuenfoldError>([&] { return source.labeledSensorData(sensors, "activity", "file"); });
-    return 0;
-  }));
-  EXPECT_EQ(message, "The sample in row 2 of column 'y' of 'b.csv', -2e+200, " + tooLarge);
+  EXPECT_EQ(messageOfAnnotatedRecording("t,x,y\n0,1,1\n1,1,1\n2,1,-2e200\n"),
+            "The sample in row 2 of column 'y' of 'b.csv', -2e+200, " + tooLarge);
 }
 
 TEST(SensorRecordings, CutAnnotatedRecordingsIntoSegmentsByStartTime) {
